@@ -53,6 +53,38 @@ TEST(name_text, converts_utf16_fields_to_utf8)
     }
 }
 
+// Every edge of the two surrogate ranges, alone and next to each other: D7FF and E000 are
+// ordinary characters, D800-DBFF pair with a following DC00-DFFF, and any surrogate left
+// unpaired becomes U+FFFD.
+TEST(name_text, surrogate_range_edges)
+{
+    const std::string replacement = "\xEF\xBF\xBD";
+    const conversion_case cases[] = {
+        {"U+D7FF alone", u"\xD7FF", "\xED\x9F\xBF"},
+        {"U+E000 alone", u"\xE000", "\xEE\x80\x80"},
+        {"D800 alone", u"\xD800", replacement},
+        {"DBFF alone", u"\xDBFF", replacement},
+        {"DC00 alone", u"\xDC00", replacement},
+        {"DFFF alone", u"\xDFFF", replacement},
+        {"D800 DC00", u"\xD800\xDC00", "\xF0\x90\x80\x80"},
+        {"D800 DFFF", u"\xD800\xDFFF", "\xF0\x90\x8F\xBF"},
+        {"DBFF DC00", u"\xDBFF\xDC00", "\xF4\x8F\xB0\x80"},
+        {"DBFF DFFF", u"\xDBFF\xDFFF", "\xF4\x8F\xBF\xBF"},
+        {"D7FF before DC00", u"\xD7FF\xDC00", "\xED\x9F\xBF" + replacement},
+        {"D7FF before DFFF", u"\xD7FF\xDFFF", "\xED\x9F\xBF" + replacement},
+        {"D800 before E000", u"\xD800\xE000", replacement + "\xEE\x80\x80"},
+        {"DBFF before E000", u"\xDBFF\xE000", replacement + "\xEE\x80\x80"},
+        {"D800 before D7FF", u"\xD800\xD7FF", replacement + "\xED\x9F\xBF"},
+        {"DFFF before D800", u"\xDFFF\xD800", replacement + replacement},
+        {"DC00 before DBFF", u"\xDC00\xDBFF", replacement + replacement},
+        {"DFFF then E000", u"\xDFFF\xE000", replacement + "\xEE\x80\x80"},
+        {"DBFF DFFF then DFFF", u"\xDBFF\xDFFF\xDFFF", "\xF4\x8F\xBF\xBF" + replacement},
+    };
+    for (const conversion_case& c : cases) {
+        EXPECT_EQ(convert(c.field), c.utf8) << c.what;
+    }
+}
+
 TEST(name_text, a_full_adapter_field_of_three_byte_characters_fits)
 {
     const std::u16string field(name_field_max_units, u'\u20ac');
