@@ -18,8 +18,11 @@ function(nitscope_windows_program target)
         # The C99 printf of MinGW's static runtime: the same %g exponent digits as every other
         # build, with the stream I/O still going through msvcrt.dll.
         target_compile_definitions(${target} PRIVATE __USE_MINGW_ANSI_STDIO=1)
+        # No -fdata-sections: with it, MinGW's GCC gives each zero-initialized buffer a .data$
+        # section of its own instead of .bss, and the stream buffers' 8 KiB of zeros would be
+        # stored in the file.
         target_compile_options(${target} PRIVATE
-            $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -ffunction-sections -fdata-sections>)
+            $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -ffunction-sections>)
         # No build folder in the output, whatever reaches it (__FILE__, debug information).
         target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:
             -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.>)

@@ -28,7 +28,9 @@ DPI_AWARE = "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}dpiAware"
 # The dpiAwareness values Windows knows; it takes the first of the list that it knows.
 DPI_AWARENESS_VALUES = ("unaware", "system", "permonitor", "permonitorv2")
 RT_MANIFEST = 24
-SIZE_BUDGET = 64 * 1024
+# The stripped exe is about 47 KiB; a smaller budget catches growth such as zeros stored in the
+# file instead of .bss.
+SIZE_BUDGET = 48 * 1024
 
 failures = []
 
