@@ -1,0 +1,43 @@
+#pragma once
+
+// Runs a program with its standard output, and separately its standard error, on the client
+// end of a message-mode named pipe. Each WriteFile of the program arrives as one message, so
+// the messages show exactly how its C runtime wrote, on Windows and under Wine alike.
+
+#include <stddef.h>
+#include <windows.h>
+
+constexpr size_t max_captured_bytes = 256 * 1024;
+constexpr size_t max_captured_messages = 4096;
+constexpr size_t run_problem_size = 512;
+
+struct message_log {
+    char bytes[max_captured_bytes];
+    size_t size;
+    size_t message_sizes[max_captured_messages];
+    size_t message_count;
+    // More came than the log holds; what it holds is the start.
+    bool overflowed;
+};
+
+struct captured_run {
+    message_log out;
+    message_log err;
+    unsigned long exit_status;
+    bool started;
+    // It returned by itself, rather than being ended after the timeout.
+    bool ended;
+    // Why the run did not go as planned (it could not start, or was ended after the timeout);
+    // empty when it returned by itself.
+    char problem[run_problem_size];
+};
+
+// Runs `program` with `arguments` (the rest of the command line, possibly empty), passing
+// `creation_flags` to CreateProcessW; standard input is the NUL device. A run still going
+// after `timeout_ms` is ended. False when `run->problem` says why the run was not a whole one.
+bool run_captured(const wchar_t* program, const wchar_t* arguments, DWORD creation_flags, DWORD timeout_ms,
+                  captured_run* run);
+
+// The command line for `program`: the program quoted, then `arguments`. False when it does not
+// fit in `size` code units.
+bool command_line_for(const wchar_t* program, const wchar_t* arguments, wchar_t* line, size_t size);

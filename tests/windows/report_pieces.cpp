@@ -1,0 +1,565 @@
+#include "windows/report_pieces.h"
+
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+// One line of the report, without its CR LF; `at` moves along it as values are taken.
+struct line_cursor {
+    const char* at;
+    const char* end;
+};
+
+struct text_cursor {
+    const char* text;
+    size_t size;
+    // Where the next line starts, and its number counting from 1.
+    size_t next;
+    size_t line_number;
+    report_reading* reading;
+};
+
+bool at_end(const line_cursor& line)
+{
+    return line.at == line.end;
+}
+
+bool take_text(line_cursor* line, const char* expected)
+{
+    const size_t length = strlen(expected);
+    if (static_cast<size_t>(line->end - line->at) < length || memcmp(line->at, expected, length) != 0) {
+        return false;
+    }
+    line->at += length;
+    return true;
+}
+
+int hex_digit_value(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+bool is_decimal_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Lowercase hexadecimal, zero-padded to `min_digits` and never longer than it needs to be: a
+// 32-bit value has at most 8 digits, and only padding may start with a zero.
+bool take_hex(line_cursor* line, size_t min_digits, uint32_t* value)
+{
+    const char* const start = line->at;
+    uint32_t result = 0;
+    size_t digits = 0;
+    while (line->at < line->end && hex_digit_value(*line->at) >= 0) {
+        if (digits == 8) {
+            return false;
+        }
+        result = (result << 4) | static_cast<uint32_t>(hex_digit_value(*line->at));
+        ++digits;
+        ++line->at;
+    }
+    if (digits < min_digits || (digits > min_digits && *start == '0')) {
+        return false;
+    }
+    *value = result;
+    return true;
+}
+
+// Decimal digits without a leading zero (but "0" itself), at most `limit`.
+bool take_digits(line_cursor* line, uint64_t limit, uint64_t* value)
+{
+    const char* const start = line->at;
+    uint64_t result = 0;
+    while (line->at < line->end && is_decimal_digit(*line->at)) {
+        result = result * 10 + static_cast<uint64_t>(*line->at - '0');
+        if (result > limit) {
+            return false;
+        }
+        ++line->at;
+    }
+    const size_t digits = static_cast<size_t>(line->at - start);
+    if (digits == 0 || (digits > 1 && *start == '0')) {
+        return false;
+    }
+    *value = result;
+    return true;
+}
+
+bool take_unsigned(line_cursor* line, uint32_t* value)
+{
+    uint64_t result = 0;
+    if (!take_digits(line, UINT32_MAX, &result)) {
+        return false;
+    }
+    *value = static_cast<uint32_t>(result);
+    return true;
+}
+
+// A signed 32-bit decimal; with `sign_always`, a "+" stands before every value that is not
+// negative, zero included.
+bool take_signed(line_cursor* line, bool sign_always, int32_t* value)
+{
+    bool negative = false;
+    if (line->at < line->end && *line->at == '-') {
+        negative = true;
+        ++line->at;
+    } else if (sign_always) {
+        if (!take_text(line, "+")) {
+            return false;
+        }
+    }
+    uint64_t magnitude = 0;
+    if (!take_digits(line, negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1, &magnitude)) {
+        return false;
+    }
+    if (negative && magnitude == 0) {
+        return false;
+    }
+    *value = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude)) : static_cast<int32_t>(magnitude);
+    return true;
+}
+
+// The rest of the line up to `terminator` (or the line's end, for an empty terminator).
+bool take_until(line_cursor* line, const char* terminator, char* out, size_t out_size)
+{
+    const size_t terminator_length = strlen(terminator);
+    const char* stop = line->end;
+    if (terminator_length > 0) {
+        stop = nullptr;
+        for (const char* at = line->at; at + terminator_length <= line->end; ++at) {
+            if (memcmp(at, terminator, terminator_length) == 0) {
+                stop = at;
+                break;
+            }
+        }
+        if (stop == nullptr) {
+            return false;
+        }
+    }
+    const size_t length = static_cast<size_t>(stop - line->at);
+    if (length >= out_size) {
+        return false;
+    }
+    memcpy(out, line->at, length);
+    out[length] = '\0';
+    line->at = stop;
+    return true;
+}
+
+// An enumerator name as the report prints it: capitals, digits and underscores.
+bool take_enumerator_name(line_cursor* line)
+{
+    const char* const start = line->at;
+    while (line->at < line->end &&
+           ((*line->at >= 'A' && *line->at <= 'Z') || is_decimal_digit(*line->at) || *line->at == '_')) {
+        ++line->at;
+    }
+    return line->at > start;
+}
+
+// "inf", "-inf" and "nan" are spelled by nitscope itself; anything else is decimal digits with
+// the given shape, read by strtod.
+bool take_number(line_cursor* line, bool fixed_three, printed_number* number)
+{
+    const char* const start = line->at;
+    const char* at = line->at;
+    if (at < line->end && *at == '-') {
+        ++at;
+    }
+    line_cursor rest = {at, line->end};
+    bool spelled = true;
+    if (take_text(&rest, "inf")) {
+        number->value = *start == '-' ? -HUGE_VAL : HUGE_VAL;
+    } else if (at == start && take_text(&rest, "nan")) {
+        number->value = NAN;
+    } else {
+        spelled = false;
+        const char* const digits = rest.at;
+        while (rest.at < rest.end && is_decimal_digit(*rest.at)) {
+            ++rest.at;
+        }
+        if (rest.at == digits) {
+            return false;
+        }
+        if (fixed_three) {
+            if (!take_text(&rest, ".") || rest.end - rest.at < 3 || !is_decimal_digit(rest.at[0]) ||
+                !is_decimal_digit(rest.at[1]) || !is_decimal_digit(rest.at[2])) {
+                return false;
+            }
+            rest.at += 3;
+        } else {
+            if (take_text(&rest, ".")) {
+                const char* const fraction = rest.at;
+                while (rest.at < rest.end && is_decimal_digit(*rest.at)) {
+                    ++rest.at;
+                }
+                if (rest.at == fraction) {
+                    return false;
+                }
+            }
+            if (take_text(&rest, "e")) {
+                if (!take_text(&rest, "+") && !take_text(&rest, "-")) {
+                    return false;
+                }
+                const char* const exponent = rest.at;
+                while (rest.at < rest.end && is_decimal_digit(*rest.at)) {
+                    ++rest.at;
+                }
+                if (rest.at - exponent < 2) {
+                    return false;
+                }
+            }
+        }
+    }
+    const size_t length = static_cast<size_t>(rest.at - start);
+    if (length >= sizeof number->text) {
+        return false;
+    }
+    memcpy(number->text, start, length);
+    number->text[length] = '\0';
+    if (!spelled) {
+        number->value = strtod(number->text, nullptr);
+    }
+    line->at = rest.at;
+    return true;
+}
+
+// Every line ends in CR LF and no CR stands anywhere else; the text ends at a line end.
+bool check_line_ends(text_cursor* cursor)
+{
+    size_t line_number = 1;
+    for (size_t i = 0; i < cursor->size; ++i) {
+        const char c = cursor->text[i];
+        if (c == '\n') {
+            if (i == 0 || cursor->text[i - 1] != '\r') {
+                snprintf(cursor->reading->error, sizeof cursor->reading->error, "line %zu ends without CR",
+                         line_number);
+                return false;
+            }
+            ++line_number;
+        } else if (c == '\r' && (i + 1 == cursor->size || cursor->text[i + 1] != '\n')) {
+            if (i + 1 == cursor->size) {
+                break;
+            }
+            snprintf(cursor->reading->error, sizeof cursor->reading->error, "line %zu has a CR inside it",
+                     line_number);
+            return false;
+        }
+    }
+    if (cursor->size > 0 && cursor->text[cursor->size - 1] != '\n') {
+        snprintf(cursor->reading->error, sizeof cursor->reading->error, "the report is cut off inside line %zu",
+                 line_number);
+        return false;
+    }
+    return true;
+}
+
+bool has_next_line(const text_cursor& cursor)
+{
+    return cursor.next < cursor.size;
+}
+
+// The line that starts at `cursor->next`, which check_line_ends has shown to end in CR LF.
+line_cursor peek_line(const text_cursor& cursor)
+{
+    const char* const start = cursor.text + cursor.next;
+    const char* end = start;
+    while (*end != '\r') {
+        ++end;
+    }
+    return {start, end};
+}
+
+bool fetch_line(text_cursor* cursor, const char* what, line_cursor* line)
+{
+    if (!has_next_line(*cursor)) {
+        snprintf(cursor->reading->error, sizeof cursor->reading->error, "the report ends where the %s line is due",
+                 what);
+        return false;
+    }
+    *line = peek_line(*cursor);
+    cursor->next = static_cast<size_t>(line->end - cursor->text) + 2;
+    ++cursor->line_number;
+    return true;
+}
+
+bool wrong_line(text_cursor* cursor, const line_cursor& whole, const char* what)
+{
+    snprintf(cursor->reading->error, sizeof cursor->reading->error, "line %zu is not the %s line: \"%.*s\"",
+             cursor->line_number, what, static_cast<int>(whole.end - whole.at < 200 ? whole.end - whole.at : 200),
+             whole.at);
+    return false;
+}
+
+bool add_piece(text_cursor* cursor, piece_kind kind, size_t begin, size_t item)
+{
+    report_reading* const reading = cursor->reading;
+    if (reading->piece_count == max_report_pieces) {
+        snprintf(reading->error, sizeof reading->error, "more than %zu pieces", max_report_pieces);
+        return false;
+    }
+    reading->pieces[reading->piece_count++] = {kind, begin, cursor->next, item};
+    return true;
+}
+
+bool read_adapter_block(text_cursor* cursor)
+{
+    report_reading* const reading = cursor->reading;
+    if (reading->adapter_count == max_report_adapters) {
+        snprintf(reading->error, sizeof reading->error, "more than %zu adapters", max_report_adapters);
+        return false;
+    }
+    const size_t begin = cursor->next;
+    adapter_lines* const adapter = &reading->adapters[reading->adapter_count];
+    line_cursor line;
+
+    if (!fetch_line(cursor, "Adapter", &line)) {
+        return false;
+    }
+    line_cursor whole = line;
+    if (!(take_text(&line, "Adapter ") && take_signed(&line, false, &adapter->index) && take_text(&line, ":") &&
+          at_end(line))) {
+        return wrong_line(cursor, whole, "Adapter");
+    }
+    if (adapter->index != static_cast<int32_t>(reading->adapter_count)) {
+        snprintf(reading->error, sizeof reading->error, "line %zu: adapter %d where %zu is due", cursor->line_number,
+                 static_cast<int>(adapter->index), reading->adapter_count);
+        return false;
+    }
+
+    if (!fetch_line(cursor, "adapter's Device Name", &line)) {
+        return false;
+    }
+    whole = line;
+    if (!(take_text(&line, "  Device Name: ") && take_until(&line, "", adapter->name, sizeof adapter->name))) {
+        return wrong_line(cursor, whole, "adapter's Device Name");
+    }
+
+    if (!fetch_line(cursor, "Device ID", &line)) {
+        return false;
+    }
+    whole = line;
+    if (!(take_text(&line, "  Device ID: ") && take_hex(&line, 4, &adapter->vendor_id) && take_text(&line, ":") &&
+          take_hex(&line, 4, &adapter->device_id) && take_text(&line, " (rev ") &&
+          take_hex(&line, 2, &adapter->revision) && take_text(&line, ")") && at_end(line))) {
+        return wrong_line(cursor, whole, "Device ID");
+    }
+
+    if (!fetch_line(cursor, "Subsystem ID", &line)) {
+        return false;
+    }
+    whole = line;
+    if (!(take_text(&line, "  Subsystem ID: ") && take_hex(&line, 4, &adapter->subsystem_low) &&
+          take_text(&line, ":") && take_hex(&line, 4, &adapter->subsystem_high) && at_end(line))) {
+        return wrong_line(cursor, whole, "Subsystem ID");
+    }
+
+    if (!fetch_line(cursor, "LUID", &line)) {
+        return false;
+    }
+    whole = line;
+    // Two 8-digit halves, high part first: each is a 32-bit value padded to 8 digits.
+    if (!(take_text(&line, "  LUID: ") && line.end - line.at == 16)) {
+        return wrong_line(cursor, whole, "LUID");
+    }
+    line_cursor high = {line.at, line.at + 8};
+    line_cursor low = {line.at + 8, line.end};
+    if (!(take_hex(&high, 8, &adapter->luid_high) && at_end(high) && take_hex(&low, 8, &adapter->luid_low) &&
+          at_end(low))) {
+        return wrong_line(cursor, whole, "LUID");
+    }
+    return add_piece(cursor, piece_kind::adapter_block, begin, reading->adapter_count++);
+}
+
+// "      Red primary: X, Y" and its peers.
+bool read_chromaticity(text_cursor* cursor, const char* what, const char* label, printed_number (&xy)[2])
+{
+    line_cursor line;
+    if (!fetch_line(cursor, what, &line)) {
+        return false;
+    }
+    const line_cursor whole = line;
+    if (!(take_text(&line, label) && take_number(&line, true, &xy[0]) && take_text(&line, ", ") &&
+          take_number(&line, true, &xy[1]) && at_end(line))) {
+        return wrong_line(cursor, whole, what);
+    }
+    return true;
+}
+
+bool read_luminance(text_cursor* cursor, const char* what, const char* label, printed_number* nits)
+{
+    line_cursor line;
+    if (!fetch_line(cursor, what, &line)) {
+        return false;
+    }
+    const line_cursor whole = line;
+    if (!(take_text(&line, label) && take_number(&line, false, nits) && take_text(&line, " nits") && at_end(line))) {
+        return wrong_line(cursor, whole, what);
+    }
+    return true;
+}
+
+bool read_output_block(text_cursor* cursor, size_t outputs_of_adapter)
+{
+    report_reading* const reading = cursor->reading;
+    if (reading->output_count == max_report_outputs) {
+        snprintf(reading->error, sizeof reading->error, "more than %zu outputs", max_report_outputs);
+        return false;
+    }
+    const size_t begin = cursor->next;
+    output_lines* const output = &reading->outputs[reading->output_count];
+    output->adapter = reading->adapter_count - 1;
+    output->has_desktop_mode = false;
+    output->desktop_mode = 0;
+    line_cursor line;
+
+    if (!fetch_line(cursor, "Output", &line)) {
+        return false;
+    }
+    line_cursor whole = line;
+    if (!(take_text(&line, "    Output ") && take_signed(&line, false, &output->index) && take_text(&line, ":") &&
+          at_end(line))) {
+        return wrong_line(cursor, whole, "Output");
+    }
+    if (output->index != static_cast<int32_t>(outputs_of_adapter)) {
+        snprintf(reading->error, sizeof reading->error, "line %zu: output %d where %zu is due", cursor->line_number,
+                 static_cast<int>(output->index), outputs_of_adapter);
+        return false;
+    }
+
+    if (!fetch_line(cursor, "output's Device Name", &line)) {
+        return false;
+    }
+    whole = line;
+    if (!(take_text(&line, "      Device Name: ") && take_until(&line, "", output->name, sizeof output->name))) {
+        return wrong_line(cursor, whole, "output's Device Name");
+    }
+
+    if (!fetch_line(cursor, "Coordinates", &line)) {
+        return false;
+    }
+    whole = line;
+    if (!(take_text(&line, "      Coordinates: ") && take_signed(&line, false, &output->width) &&
+          take_text(&line, "x") && take_signed(&line, false, &output->height) &&
+          take_signed(&line, true, &output->top) && take_signed(&line, true, &output->left) && at_end(line))) {
+        return wrong_line(cursor, whole, "Coordinates");
+    }
+
+    if (!fetch_line(cursor, "Attached to desktop", &line)) {
+        return false;
+    }
+    whole = line;
+    if (!take_text(&line, "      Attached to desktop: ")) {
+        return wrong_line(cursor, whole, "Attached to desktop");
+    }
+    if (take_text(&line, "TRUE") && at_end(line)) {
+        output->attached = true;
+    } else if (take_text(&line, "FALSE") && at_end(line)) {
+        output->attached = false;
+    } else {
+        return wrong_line(cursor, whole, "Attached to desktop");
+    }
+
+    if (!fetch_line(cursor, "Bits-per-color", &line)) {
+        return false;
+    }
+    whole = line;
+    if (!(take_text(&line, "      Bits-per-color: ") && take_unsigned(&line, &output->bits_per_color) &&
+          at_end(line))) {
+        return wrong_line(cursor, whole, "Bits-per-color");
+    }
+
+    if (!fetch_line(cursor, "Color space", &line)) {
+        return false;
+    }
+    whole = line;
+    if (!(take_text(&line, "      Color space: ") && take_enumerator_name(&line) && take_text(&line, " (") &&
+          take_unsigned(&line, &output->color_space) && take_text(&line, ")") && at_end(line))) {
+        return wrong_line(cursor, whole, "Color space");
+    }
+
+    if (!(read_chromaticity(cursor, "Red primary", "      Red primary: ", output->chromaticities[0]) &&
+          read_chromaticity(cursor, "Green primary", "      Green primary: ", output->chromaticities[1]) &&
+          read_chromaticity(cursor, "Blue primary", "      Blue primary: ", output->chromaticities[2]) &&
+          read_chromaticity(cursor, "White point", "      White point: ", output->chromaticities[3]) &&
+          read_luminance(cursor, "Min luminance", "      Min luminance: ", &output->luminances[0]) &&
+          read_luminance(cursor, "Max luminance", "      Max luminance: ", &output->luminances[1]) &&
+          read_luminance(cursor, "Max full-frame luminance", "      Max full-frame luminance: ",
+                         &output->luminances[2]))) {
+        return false;
+    }
+    return add_piece(cursor, piece_kind::output_block, begin, reading->output_count++);
+}
+
+bool starts_with(const line_cursor& line, const char* prefix)
+{
+    line_cursor probe = line;
+    return take_text(&probe, prefix);
+}
+
+bool read_desktop_mode(text_cursor* cursor)
+{
+    report_reading* const reading = cursor->reading;
+    const size_t begin = cursor->next;
+    output_lines* const output = &reading->outputs[reading->output_count - 1];
+    line_cursor line;
+    if (!fetch_line(cursor, "Desktop mode", &line)) {
+        return false;
+    }
+    const line_cursor whole = line;
+    if (!(take_text(&line, "      Desktop mode: ") && take_enumerator_name(&line) && take_text(&line, " (") &&
+          take_unsigned(&line, &output->desktop_mode) && take_text(&line, ")") && at_end(line))) {
+        return wrong_line(cursor, whole, "Desktop mode");
+    }
+    output->has_desktop_mode = true;
+    return add_piece(cursor, piece_kind::desktop_mode, begin, reading->output_count - 1);
+}
+
+} // namespace
+
+bool read_report(const char* text, size_t size, report_reading* reading)
+{
+    reading->piece_count = 0;
+    reading->adapter_count = 0;
+    reading->output_count = 0;
+    reading->error[0] = '\0';
+    text_cursor cursor = {text, size, 0, 0, reading};
+    if (!check_line_ends(&cursor)) {
+        return false;
+    }
+    while (has_next_line(cursor)) {
+        if (!read_adapter_block(&cursor)) {
+            return false;
+        }
+        size_t outputs_of_adapter = 0;
+        while (has_next_line(cursor) && starts_with(peek_line(cursor), "    Output ")) {
+            if (!read_output_block(&cursor, outputs_of_adapter)) {
+                return false;
+            }
+            ++outputs_of_adapter;
+            if (has_next_line(cursor) && starts_with(peek_line(cursor), "      Desktop mode: ") &&
+                !read_desktop_mode(&cursor)) {
+                return false;
+            }
+        }
+        if (has_next_line(cursor) && !starts_with(peek_line(cursor), "Adapter ")) {
+            line_cursor line;
+            fetch_line(&cursor, "", &line);
+            snprintf(reading->error, sizeof reading->error, "line %zu belongs to no piece: \"%.*s\"",
+                     cursor.line_number, static_cast<int>(line.end - line.at < 200 ? line.end - line.at : 200),
+                     line.at);
+            return false;
+        }
+    }
+    return true;
+}
