@@ -93,3 +93,16 @@ inline const char* zero_output_fields()
            "      Max luminance: 0 nits\n"
            "      Max full-frame luminance: 0 nits\n";
 }
+
+// A report as it leaves a Windows program: text-mode output turns every LF into CR LF.
+inline std::string with_crlf(const std::string& text)
+{
+    std::string converted;
+    for (char c : text) {
+        if (c == '\n') {
+            converted += '\r';
+        }
+        converted += c;
+    }
+    return converted;
+}

@@ -156,12 +156,12 @@ bool take_until(line_cursor* line, const char* terminator, char* out, size_t out
     return true;
 }
 
-// An enumerator name as the report prints it: capitals, digits and underscores.
-bool take_enumerator_name(line_cursor* line)
+// A value's name as the report prints it: an enumerator name, or "Unknown".
+bool take_value_name(line_cursor* line)
 {
     const char* const start = line->at;
-    while (line->at < line->end &&
-           ((*line->at >= 'A' && *line->at <= 'Z') || is_decimal_digit(*line->at) || *line->at == '_')) {
+    while (line->at < line->end && ((*line->at >= 'A' && *line->at <= 'Z') || (*line->at >= 'a' && *line->at <= 'z') ||
+                                    is_decimal_digit(*line->at) || *line->at == '_')) {
         ++line->at;
     }
     return line->at > start;
@@ -483,7 +483,7 @@ bool read_output_block(text_cursor* cursor, size_t outputs_of_adapter)
         return false;
     }
     whole = line;
-    if (!(take_text(&line, "      Color space: ") && take_enumerator_name(&line) && take_text(&line, " (") &&
+    if (!(take_text(&line, "      Color space: ") && take_value_name(&line) && take_text(&line, " (") &&
           take_unsigned(&line, &output->color_space) && take_text(&line, ")") && at_end(line))) {
         return wrong_line(cursor, whole, "Color space");
     }
@@ -517,7 +517,7 @@ bool read_desktop_mode(text_cursor* cursor)
         return false;
     }
     const line_cursor whole = line;
-    if (!(take_text(&line, "      Desktop mode: ") && take_enumerator_name(&line) && take_text(&line, " (") &&
+    if (!(take_text(&line, "      Desktop mode: ") && take_value_name(&line) && take_text(&line, " (") &&
           take_unsigned(&line, &output->desktop_mode) && take_text(&line, ")") && at_end(line))) {
         return wrong_line(cursor, whole, "Desktop mode");
     }

@@ -117,30 +117,28 @@ class WinePrefix:
     def wait_idle(self):
         subprocess.run([self.wineserver, "-w"], env=self.env(), timeout=BOOT_TIMEOUT)
 
-    def run(self, exe, name, display=None, extra_env=None, traced=False):
+    def run(self, exe, name, display=None, extra_env=None, args=()):
         """Runs `exe` with its stdout and stderr in files (Wine's helper processes inherit the
         handles, so a pipe might never see its end). Returns (exit status, stdout, stderr)."""
         out_path = os.path.join(self.work_dir, name + ".out")
         with open(out_path, "wb") as out:
-            status, err = self.run_into(exe, out.fileno(), name, display, extra_env, traced)
+            status, err = self.run_into(exe, out.fileno(), name, display, extra_env, args)
         with open(out_path, "rb") as out:
             return status, text_mode_lines(out.read(), name + " stdout"), err
 
-    def run_into(self, exe, stdout, name, display=None, extra_env=None, traced=False):
-        """Runs `exe` with standard output going to `stdout` (a file descriptor) and its stderr
-        in a file. Returns (exit status, stderr). When `traced`, Wine's debug trace shares
-        stderr, with its own plain line ends, and stderr comes back as it is."""
+    def run_into(self, exe, stdout, name, display=None, extra_env=None, args=()):
+        """Runs `exe` with `args`, standard output going to `stdout` (a file descriptor) and its
+        stderr in a file. Returns (exit status, stderr)."""
         err_path = os.path.join(self.work_dir, name + ".err")
         with open(err_path, "wb") as err:
             try:
-                result = subprocess.run([self.wine, exe], env=self.env(display, extra_env),
+                result = subprocess.run([self.wine, exe, *args], env=self.env(display, extra_env),
                                         cwd=os.path.dirname(exe), stdin=subprocess.DEVNULL,
                                         stdout=stdout, stderr=err, timeout=RUN_TIMEOUT)
             except subprocess.TimeoutExpired:
                 raise Failure(f"{name} did not return within {RUN_TIMEOUT} s (waiting for a key?)")
         with open(err_path, "rb") as err:
-            data = err.read()
-        return result.returncode, data.decode("utf-8") if traced else text_mode_lines(data, name + " stderr")
+            return result.returncode, text_mode_lines(err.read(), name + " stderr")
 
     def close(self):
         subprocess.run([self.wineserver, "-k"], env=self.env(), timeout=60)
@@ -386,77 +384,6 @@ def vulkan(args):
     check(adapter["device_id"][0] == ids, f"Device ID {adapter['device_id'][0]}, but Vulkan has {ids}")
 
 
-RELAY_CALL = re.compile(r"^([0-9a-f]+):Call (KERNEL32\.WriteFile|dxgi\.CreateDXGIFactory1)\(([^)]*)\)")
-
-
-def main_thread_write_sizes(trace):
-    """The byte counts of the WriteFile calls of the thread that created the DXGI factory, from
-    a relay trace."""
-    calls = [match.groups() for match in map(RELAY_CALL.match, trace.splitlines()) if match]
-    threads = {thread for thread, function, _ in calls if function == "dxgi.CreateDXGIFactory1"}
-    check(len(threads) == 1, f"CreateDXGIFactory1 called on threads {sorted(threads)}")
-    return [int(arguments.split(",")[2], 16) for thread, function, arguments in calls
-            if function == "KERNEL32.WriteFile" and thread in threads]
-
-
-def piece_sizes(report):
-    """The sizes of the report's pieces as they reach the file: adapter block, output block and
-    desktop-mode line, each line ending in CR LF."""
-    sizes = []
-    for line in report.splitlines(keepends=True):
-        size = len(line.encode("utf-8")) + 1
-        if not sizes or line.startswith(("Adapter ", "    Output ", "      Desktop mode: ")):
-            sizes.append(size)
-        else:
-            sizes[-1] += size
-    return sizes
-
-
-def ends_of(sizes):
-    ends, total = set(), 0
-    for size in sizes:
-        total += size
-        ends.add(total)
-    return ends
-
-
-def whole_writes(args):
-    """Each report piece reaches the system whole: no WriteFile ends inside a piece. Wine's
-    relay trace shows every WriteFile of the thread that made the DXGI factory, with its size."""
-    wine = find_wine()
-    prefix = WinePrefix(args.work_dir, wine)
-    xvfb = None
-    try:
-        prefix.set_registry_value("HKCU\\Software\\Wine\\Debug", "RelayInclude",
-                                  "KERNEL32.WriteFile;dxgi.CreateDXGIFactory1")
-        relay = {"WINEDEBUG": "-all,+relay"}
-        # Without a display: the failure line alone.
-        status, out, trace = prefix.run(args.exe, "no-display", extra_env=relay, traced=True)
-        line = "Failed to create DXGI factory: 0x887a0004\r\n"
-        check((status, out) == (1, ""), f"no display: exit {status}, stdout {out!r}")
-        check(line in trace, f"no failure line in stderr: {trace[-2000:]!r}")
-        sizes = main_thread_write_sizes(trace)
-        check(sizes == [len(line)], f"the failure line took writes of {sizes} bytes")
-        # A running wineserver keeps the desktop of its first run, which had no display.
-        prefix.close()
-
-        xvfb = Xvfb([(1280, 720)], False, os.path.join(args.work_dir, "xvfb.log"))
-        status, out, trace = prefix.run(args.exe, "nitscope", xvfb.display, relay, traced=True)
-        check(status == 0, f"exit status {status}")
-        adapters = parse_report(out)
-        pieces = piece_sizes(out)
-        check(len(adapters) == 1 and len(pieces) == 3, f"expected one adapter, one output and its mode:\n{out}")
-        sizes = main_thread_write_sizes(trace)
-        check(sum(sizes) == sum(pieces), f"writes of {sum(sizes)} bytes in all for a report of {sum(pieces)}")
-        split = sorted(ends_of(sizes) - ends_of(pieces))
-        check(not split, f"{len(sizes)} writes ({sizes}) for pieces of {pieces}: writes end inside a piece "
-                         f"at bytes {split}")
-    finally:
-        prefix.close()
-        if xvfb:
-            xvfb.stop()
-
-
 def dpi_manifest(args):
     """The manifest the loader reads (nitscope's, in a helper that reports what it got): both DPI
     settings come through, and the process is per-monitor aware (2)."""
@@ -464,6 +391,103 @@ def dpi_manifest(args):
     check_clean_exit(status, err)
     check(out == "dpiAwareness: PerMonitorV2, PerMonitor\ndpiAware: true/pm\nawareness: 2\n",
           f"the loader read: {out!r}")
+
+
+def windows_path(path):
+    """The path as a Windows program under Wine names it: Wine maps Z: to the Unix root."""
+    return "Z:" + path.replace("/", "\\")
+
+
+def checker_lines(nitscope_exit_status):
+    """What nitscope_check.exe prints after its platform line for a sound nitscope.exe under Wine,
+    which gives no program a console window of its own."""
+    return [
+        "ok whole-writes",
+        "ok matches-platform",
+        "skip dpi-awareness: nitscope's process is asked while it waits at its pause, which it never does under Wine",
+        "skip pause-in-own-console: Wine gives a new console's window to its conhost process, not to the program, "
+        f"so nitscope has no console of its own there (it returned at once, exit status {nitscope_exit_status})",
+        "ok no-pause-in-shared-console",
+        "3 passed, 0 failed, 2 skipped",
+    ]
+
+
+def run_checker(prefix, args, name, display=None, nitscope=None):
+    """Runs nitscope_check.exe, on the nitscope.exe beside it or on `nitscope`. Returns (exit
+    status, its platform line, the lines after it)."""
+    checker_exe = os.path.join(args.windows_build_dir, "nitscope_check.exe")
+    status, out, err = prefix.run(checker_exe, name, display, args=[windows_path(nitscope)] if nitscope else [])
+    check(err == "", f"{name}: stderr {err!r}")
+    lines = out.splitlines()
+    check(lines and re.fullmatch(r"platform: Wine \S+, session \d+", lines[0]), f"{name}: platform line in {out!r}")
+    return status, lines[0], lines[1:]
+
+
+def checker(args):
+    """nitscope_check.exe beside the built nitscope.exe, run as a Windows user runs it: without
+    a display (nitscope's failure line), on one screen and on two. Every check that Wine can
+    show passes; the two that need a console window of nitscope's own are skipped."""
+    wine = find_wine()
+    prefix = WinePrefix(args.work_dir, wine)
+    try:
+        status, _, lines = run_checker(prefix, args, "checker-no-display")
+        check((status, lines) == (0, checker_lines(1)), f"without a display: exit {status}:\n" + "\n".join(lines))
+        prefix.close()
+        setups = [([(1366, 768)], False), ([(1024, 768), (800, 600)], True)]
+        for screens, xinerama in setups:
+            if xinerama:
+                prefix.set_registry_value("HKCU\\Software\\Wine\\X11 Driver", "UseXRandR", "N")
+            xvfb = Xvfb(screens, xinerama, os.path.join(args.work_dir, "xvfb.log"))
+            try:
+                # The set-up is what it claims: nitscope reports one output per screen.
+                report_status, out, _ = prefix.run(args.exe, "nitscope", xvfb.display)
+                outputs = all_outputs(parse_report(out))
+                check((report_status, len(outputs)) == (0, len(screens)),
+                      f"{len(screens)} screens: exit {report_status}, {len(outputs)} outputs")
+                status, _, lines = run_checker(prefix, args, f"checker-{len(screens)}-screens", xvfb.display)
+                check((status, lines) == (0, checker_lines(0)),
+                      f"{len(screens)} screens: exit {status}:\n" + "\n".join(lines))
+            finally:
+                prefix.close()
+                xvfb.stop()
+    finally:
+        prefix.close()
+
+
+# Each stand-in nitscope.exe has one fault, and the check that must find it.
+STANDIN_FAULTS = [
+    ("line-writes", "whole-writes", "standard output: message 1 ends inside the adapter block at bytes 0-"),
+    ("wrong-device-id", "matches-platform", "adapter 0 Device ID: report "),
+    ("shifted-coordinates", "matches-platform", "adapter 0 output 0 Coordinates: report "),
+    ("pause-in-any-console", "no-pause-in-shared-console",
+     "still running 5 s after it started in the checker's console"),
+]
+
+
+def checker_faults(args):
+    """nitscope_check.exe on stand-ins, each a nitscope.exe in a folder of its own with one
+    fault: each is caught by its check, and the checker never hangs on one that waits."""
+    standins = os.path.join(args.windows_build_dir, "tests", "windows", "standins")
+    wine = find_wine()
+    prefix = WinePrefix(args.work_dir, wine)
+    xvfb = Xvfb([(1280, 1024)], False, os.path.join(args.work_dir, "xvfb.log"))
+    try:
+        for standin, check_name, why in STANDIN_FAULTS:
+            exe = os.path.join(standins, standin, "nitscope.exe")
+            check(os.path.isfile(exe), f"no stand-in at {exe}")
+            status, _, lines = run_checker(prefix, args, "checker-" + standin, xvfb.display, exe)
+            shown = f"{standin}: exit {status}:\n" + "\n".join(lines)
+            check(status == 1, shown)
+            faults = [line for line in lines if line.startswith("not ok ")]
+            check(any(line.startswith(f"not ok {check_name}: {why}") for line in faults), shown)
+            if check_name != "no-pause-in-shared-console":
+                # One fault, one failed check: the others still pass.
+                expected = [line if not line.startswith(f"ok {check_name}") else None for line in checker_lines(0)]
+                expected[-1] = "2 passed, 1 failed, 2 skipped"
+                check([None if line in faults else line for line in lines] == expected, shown)
+    finally:
+        prefix.close()
+        xvfb.stop()
 
 
 SETUPS = {
@@ -475,7 +499,8 @@ SETUPS = {
     "report-bytes": report_bytes,
     "zip": packaged_zip,
     "vulkan": vulkan,
-    "whole-writes": whole_writes,
+    "checker": checker,
+    "checker-faults": checker_faults,
     "dpi-manifest": dpi_manifest,
 }
 
