@@ -53,7 +53,7 @@ void start_read(message_pipe* pipe)
 {
     memset(&pipe->overlapped, 0, sizeof pipe->overlapped);
     pipe->overlapped.hEvent = pipe->event;
-    if (ReadFile(pipe->server, pipe->chunk, sizeof pipe->chunk, nullptr, &pipe->overlapped)) {
+    if (ReadFile(pipe->server, pipe->chunk, static_cast<DWORD>(sizeof pipe->chunk), nullptr, &pipe->overlapped)) {
         pipe->reading = true;
         return;
     }
@@ -125,7 +125,7 @@ bool open_message_pipe(message_pipe* pipe, message_log* log, char* problem, size
         snprintf(problem, problem_size, "CreateNamedPipeW failed: error %lu", GetLastError());
         return false;
     }
-    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+    SECURITY_ATTRIBUTES inheritable = {static_cast<DWORD>(sizeof inheritable), nullptr, TRUE};
     pipe->client = CreateFileW(wide_name, GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING, 0, nullptr);
     if (pipe->client == INVALID_HANDLE_VALUE) {
         snprintf(problem, problem_size, "opening the pipe's client end failed: error %lu", GetLastError());
@@ -221,14 +221,14 @@ bool run_captured(const wchar_t* program, const wchar_t* arguments, DWORD creati
         close_pipe(&pipes[0]);
         return false;
     }
-    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+    SECURITY_ATTRIBUTES inheritable = {static_cast<DWORD>(sizeof inheritable), nullptr, TRUE};
     HANDLE nul = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0,
                              nullptr);
 
     static wchar_t line[4096];
     STARTUPINFOW startup;
     memset(&startup, 0, sizeof startup);
-    startup.cb = sizeof startup;
+    startup.cb = static_cast<DWORD>(sizeof startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = nul;
     startup.hStdOutput = pipes[0].client;

@@ -82,7 +82,7 @@ bool start_in_new_console(const wchar_t* program, PROCESS_INFORMATION* started, 
     }
     STARTUPINFOW startup;
     memset(&startup, 0, sizeof startup);
-    startup.cb = sizeof startup;
+    startup.cb = static_cast<DWORD>(sizeof startup);
     // A console window of its own, as Explorer gives a double-clicked program, but one that
     // does not take the focus.
     startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -307,7 +307,8 @@ int look_at_console_of(unsigned long process_id)
         seen = find_prompt_line(screen, found, sizeof found / sizeof found[0]);
     }
     char found_utf8[1536];
-    const int length = WideCharToMultiByte(CP_UTF8, 0, found, -1, found_utf8, sizeof found_utf8, nullptr, nullptr);
+    const int length = WideCharToMultiByte(CP_UTF8, 0, found, -1, found_utf8, static_cast<int>(sizeof found_utf8), nullptr,
+                                           nullptr);
     if (length <= 0) {
         found_utf8[0] = '\0';
     }

@@ -74,7 +74,7 @@ void print_platform(const char* wine)
     // RtlGetVersion tells the truth whatever the manifest says, unlike GetVersionExW.
     OSVERSIONINFOW version;
     memset(&version, 0, sizeof version);
-    version.dwOSVersionInfoSize = sizeof version;
+    version.dwOSVersionInfoSize = static_cast<DWORD>(sizeof version);
     const auto get_version = ntdll_function<get_version_function>("RtlGetVersion");
     if (get_version != nullptr) {
         get_version(&version);

@@ -62,7 +62,7 @@ void record_output(const DXGI_OUTPUT_DESC1& desc, size_t adapter, output_record*
     output->luminances[2] = desc.MaxFullFrameLuminance;
     MONITORINFO monitor;
     memset(&monitor, 0, sizeof monitor);
-    monitor.cbSize = sizeof monitor;
+    monitor.cbSize = static_cast<DWORD>(sizeof monitor);
     output->has_monitor = GetMonitorInfoW(desc.Monitor, &monitor) != FALSE;
     output->monitor = from_rect(monitor.rcMonitor);
 }

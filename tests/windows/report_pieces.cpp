@@ -1,9 +1,10 @@
 #include "windows/report_pieces.h"
 
-#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <limits>
 
 namespace {
 
@@ -179,9 +180,9 @@ bool take_number(line_cursor* line, bool fixed_three, printed_number* number)
     line_cursor rest = {at, line->end};
     bool spelled = true;
     if (take_text(&rest, "inf")) {
-        number->value = *start == '-' ? -HUGE_VAL : HUGE_VAL;
+        number->value = (*start == '-' ? -1 : 1) * std::numeric_limits<double>::infinity();
     } else if (at == start && take_text(&rest, "nan")) {
-        number->value = NAN;
+        number->value = std::numeric_limits<double>::quiet_NaN();
     } else {
         spelled = false;
         const char* const digits = rest.at;
