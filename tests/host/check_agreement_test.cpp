@@ -6,6 +6,7 @@
 
 #include "fake/program_run.h"
 #include "host/machines.h"
+#include "host/text_mode.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "windows/report_pieces.h"
 
 #include "host/records.h"
+#include "host/text_mode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,17 @@
 #pragma once
 
-// Records shared by the host tests: the worked example adapter and output, and name setting.
+// Records shared by the host tests and the report probe: the worked example adapter and
+// output, and name setting. No standard library containers: the probe is built with MSVC too,
+// without exceptions.
 
 #include <dxgi1_6.h>
 
-#include <string>
-
+// Copies `name` into a platform name field, cut to fit with its terminating zero.
 template <size_t unit_count>
-void set_name(WCHAR (&field)[unit_count], const std::u16string& name)
+void set_name(WCHAR (&field)[unit_count], const char16_t* name)
 {
     size_t i = 0;
-    for (; i < name.size() && i + 1 < unit_count; ++i) {
+    for (; name[i] != 0 && i + 1 < unit_count; ++i) {
         field[i] = name[i];
     }
     field[i] = 0;
@@ -94,15 +95,3 @@ inline const char* zero_output_fields()
            "      Max full-frame luminance: 0 nits\n";
 }
 
-// A report as it leaves a Windows program: text-mode output turns every LF into CR LF.
-inline std::string with_crlf(const std::string& text)
-{
-    std::string converted;
-    for (char c : text) {
-        if (c == '\n') {
-            converted += '\r';
-        }
-        converted += c;
-    }
-    return converted;
-}

@@ -303,7 +303,7 @@ def report_bytes(args):
     """The report pieces for fixed records must be the same bytes from the Windows build as
     from the host build."""
     host = subprocess.run([args.host_probe], stdout=subprocess.PIPE, check=True, timeout=60).stdout.decode("utf-8")
-    status, windows, err = run_without_display(args, os.path.join(args.helpers, "report_probe.exe"), "report_probe")
+    status, windows, err = run_without_display(args, os.path.join(args.windows_build_dir, "report_probe.exe"), "report_probe")
     check(status == 0 and err == "", f"report_probe.exe failed ({status}): {err}")
     if windows != host:
         for number, (a, b) in enumerate(zip(host.splitlines(), windows.splitlines()), 1):
