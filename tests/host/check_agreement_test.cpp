@@ -183,7 +183,8 @@ TEST(platform_agreement, every_printed_value_is_held_against_its_record)
          [](platform_view& v) { v.outputs[0].has_monitor = false; }},
         {"adapter 1 output 1 Attached to desktop: report FALSE, DXGI 1",
          [](platform_view& v) { v.outputs[2].attached = 1; }},
-        {"adapter 2 output 0 Bits-per-color: report 0, DXGI 8", [](platform_view& v) { v.outputs[3].bits_per_color = 8; }},
+        {"adapter 2 output 0 Bits-per-color: report 0, DXGI 8",
+         [](platform_view& v) { v.outputs[3].bits_per_color = 8; }},
         {"adapter 1 output 0 Color space: report 4294967295, DXGI 2147483647",
          [](platform_view& v) { v.outputs[1].color_space = 0x7FFFFFFF; }},
         {"adapter 0 output 0 White point x: report 0.313, DXGI 0.31400001",
@@ -224,7 +225,8 @@ TEST(platform_agreement, values_agree_to_the_precision_printed)
     };
     const close_case cases[] = {
         // 0.3127 prints as 0.313; so does anything that rounds to it.
-        {"white point x half a thousandth below", [](platform_view& v) { v.outputs[0].chromaticities[3][0] = 0.3125f; }},
+        {"white point x half a thousandth below",
+         [](platform_view& v) { v.outputs[0].chromaticities[3][0] = 0.3125f; }},
         {"white point x just under 0.3135", [](platform_view& v) { v.outputs[0].chromaticities[3][0] = 0.31349f; }},
         {"max luminance at the sixth digit", [](platform_view& v) { v.outputs[0].luminances[1] = 600.0025f; }},
     };

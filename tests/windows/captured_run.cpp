@@ -119,8 +119,9 @@ bool open_message_pipe(message_pipe* pipe, message_log* log, char* problem, size
     pipe->reading = false;
     pipe->open = true;
     pipe->inside_message = false;
-    pipe->server = CreateNamedPipeW(wide_name, PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-                                    PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1, 0, 64 * 1024, 0, nullptr);
+    const DWORD open_mode = PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE;
+    const DWORD pipe_mode = PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT;
+    pipe->server = CreateNamedPipeW(wide_name, open_mode, pipe_mode, 1, 0, 64 * 1024, 0, nullptr);
     if (pipe->server == INVALID_HANDLE_VALUE) {
         snprintf(problem, problem_size, "CreateNamedPipeW failed: error %lu", GetLastError());
         return false;

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "windows/captured_run.h"
+#include "windows/system_function.h"
 
 namespace {
 
@@ -17,22 +18,10 @@ const DWORD pause_shows_ms = 2000;
 // A run that does not wait, and a wait that a key ends, are over well within this.
 const DWORD returns_within_ms = 5000;
 
+// These came with Windows 10.
 using process_context_function = DPI_AWARENESS_CONTEXT(WINAPI*)(HANDLE);
 using contexts_equal_function = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT, DPI_AWARENESS_CONTEXT);
 using awareness_function = DPI_AWARENESS(WINAPI*)(DPI_AWARENESS_CONTEXT);
-
-// Resolved at run time: these came with Windows 10, and a missing import would keep the checker
-// from starting at all on an older Windows.
-template <typename Function>
-Function user32_function(const char* name)
-{
-    HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    if (user32 == nullptr) {
-        return nullptr;
-    }
-    // Through the generic function pointer type, which converts to any other.
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(user32, name)));
-}
 
 const char* awareness_name(int awareness)
 {
@@ -50,8 +39,9 @@ const char* awareness_name(int awareness)
 
 void check_dpi_awareness(HANDLE process, check_result* result)
 {
-    const auto context_of = user32_function<process_context_function>("GetDpiAwarenessContextForProcess");
-    const auto equal = user32_function<contexts_equal_function>("AreDpiAwarenessContextsEqual");
+    const auto context_of =
+        system_function<process_context_function>(L"user32.dll", "GetDpiAwarenessContextForProcess");
+    const auto equal = system_function<contexts_equal_function>(L"user32.dll", "AreDpiAwarenessContextsEqual");
     if (context_of == nullptr || equal == nullptr) {
         set_result(result, check_outcome::not_ok, "user32.dll has no %s (Windows 10 1803 and later have it)",
                    context_of == nullptr ? "GetDpiAwarenessContextForProcess" : "AreDpiAwarenessContextsEqual");
@@ -67,7 +57,8 @@ void check_dpi_awareness(HANDLE process, check_result* result)
         set_passed(result);
         return;
     }
-    const auto awareness_of = user32_function<awareness_function>("GetAwarenessFromDpiAwarenessContext");
+    const auto awareness_of =
+        system_function<awareness_function>(L"user32.dll", "GetAwarenessFromDpiAwarenessContext");
     const int awareness = awareness_of != nullptr ? static_cast<int>(awareness_of(context)) : -1;
     set_result(result, check_outcome::not_ok, "Windows made nitscope's process %s, not per-monitor v2 aware",
                awareness_name(awareness));
@@ -217,7 +208,8 @@ void check_pause_in_own_console(const check_context& context, check_result* dpi,
             set_result(pause, check_outcome::not_ok,
                        "in a console of its own it returned within %lu s (exit status %lu) without waiting for a key",
                        static_cast<unsigned long>(pause_shows_ms / 1000), static_cast<unsigned long>(status));
-            set_result(dpi, check_outcome::not_ok, "nitscope did not wait at its pause, so its process could not be asked");
+            set_result(dpi, check_outcome::not_ok,
+                       "nitscope did not wait at its pause, so its process could not be asked");
         }
         return;
     }
@@ -252,8 +244,8 @@ void check_no_pause_in_shared_console(const check_context& context, check_result
     if (GetConsoleWindow() == nullptr) {
         FreeConsole();
         if (!AllocConsole()) {
-            set_result(result, check_outcome::not_ok, "the checker has no console window, and AllocConsole failed: error %lu",
-                       GetLastError());
+            set_result(result, check_outcome::not_ok,
+                       "the checker has no console window, and AllocConsole failed: error %lu", GetLastError());
             return;
         }
         const HWND window = GetConsoleWindow();
@@ -307,8 +299,8 @@ int look_at_console_of(unsigned long process_id)
         seen = find_prompt_line(screen, found, sizeof found / sizeof found[0]);
     }
     char found_utf8[1536];
-    const int length = WideCharToMultiByte(CP_UTF8, 0, found, -1, found_utf8, static_cast<int>(sizeof found_utf8), nullptr,
-                                           nullptr);
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, found, -1, found_utf8, static_cast<int>(sizeof found_utf8), nullptr, nullptr);
     if (length <= 0) {
         found_utf8[0] = '\0';
     }

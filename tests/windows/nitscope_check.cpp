@@ -18,6 +18,7 @@
 #include "windows/platform_agreement.h"
 #include "windows/platform_walk.h"
 #include "windows/report_pieces.h"
+#include "windows/system_function.h"
 #include "windows/whole_messages.h"
 
 void set_passed(check_result* result)
@@ -44,20 +45,10 @@ const DWORD report_run_timeout_ms = 60000;
 using wine_version_function = const char*(CDECL*)();
 using get_version_function = LONG(WINAPI*)(OSVERSIONINFOW*);
 
-template <typename Function>
-Function ntdll_function(const char* name)
-{
-    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    if (ntdll == nullptr) {
-        return nullptr;
-    }
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(ntdll, name)));
-}
-
 // Wine's ntdll exports its version; Windows' does not.
 const char* wine_version()
 {
-    const auto version = ntdll_function<wine_version_function>("wine_get_version");
+    const auto version = system_function<wine_version_function>(L"ntdll.dll", "wine_get_version");
     return version != nullptr ? version() : nullptr;
 }
 
@@ -75,7 +66,7 @@ void print_platform(const char* wine)
     OSVERSIONINFOW version;
     memset(&version, 0, sizeof version);
     version.dwOSVersionInfoSize = static_cast<DWORD>(sizeof version);
-    const auto get_version = ntdll_function<get_version_function>("RtlGetVersion");
+    const auto get_version = system_function<get_version_function>(L"ntdll.dll", "RtlGetVersion");
     if (get_version != nullptr) {
         get_version(&version);
     }

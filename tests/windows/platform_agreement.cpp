@@ -104,10 +104,11 @@ bool output_agrees(const output_lines& printed, const output_record& recorded, s
                  static_cast<int>(index), printed.name, recorded.name);
         return false;
     }
-    const rectangle printed_rect = {printed.left, printed.top, static_cast<int32_t>(static_cast<uint32_t>(printed.left) +
-                                                                                    static_cast<uint32_t>(printed.width)),
-                                    static_cast<int32_t>(static_cast<uint32_t>(printed.top) +
-                                                         static_cast<uint32_t>(printed.height))};
+    const int32_t printed_right =
+        static_cast<int32_t>(static_cast<uint32_t>(printed.left) + static_cast<uint32_t>(printed.width));
+    const int32_t printed_bottom =
+        static_cast<int32_t>(static_cast<uint32_t>(printed.top) + static_cast<uint32_t>(printed.height));
+    const rectangle printed_rect = {printed.left, printed.top, printed_right, printed_bottom};
     rectangle_text(printed_rect, report_rect, sizeof report_rect);
     if (!same_rectangle(printed, recorded.desktop)) {
         rectangle_text(recorded.desktop, other_rect, sizeof other_rect);
@@ -190,8 +191,8 @@ bool desktop_modes_agree(const report_reading& report, why_text why)
         const output_lines& before = report.outputs[i - 1];
         const output_lines& output = report.outputs[i];
         if (output.adapter == before.adapter && output.has_desktop_mode != before.has_desktop_mode) {
-            snprintf(why.text, why.size, "adapter %zu: output %d has %s Desktop mode line, output %d %s", output.adapter,
-                     static_cast<int>(before.index), before.has_desktop_mode ? "a" : "no",
+            snprintf(why.text, why.size, "adapter %zu: output %d has %s Desktop mode line, output %d %s",
+                     output.adapter, static_cast<int>(before.index), before.has_desktop_mode ? "a" : "no",
                      static_cast<int>(output.index), output.has_desktop_mode ? "has one" : "has none");
             return false;
         }

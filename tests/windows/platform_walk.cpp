@@ -88,8 +88,8 @@ bool walk_outputs(IDXGIAdapter1* adapter, size_t adapter_index, platform_view* v
             return false;
         }
         if (view->output_count == max_report_outputs) {
-            snprintf(view->problem, sizeof view->problem, "DXGI lists more than %zu outputs, more than the checker holds",
-                     max_report_outputs);
+            snprintf(view->problem, sizeof view->problem,
+                     "DXGI lists more than %zu outputs, more than the checker holds", max_report_outputs);
             release(&output6);
             return false;
         }
@@ -123,8 +123,8 @@ void walk_platform(platform_view* view)
             break;
         }
         if (view->adapter_count == max_report_adapters) {
-            snprintf(view->problem, sizeof view->problem, "DXGI lists more than %zu adapters, more than the checker holds",
-                     max_report_adapters);
+            snprintf(view->problem, sizeof view->problem,
+                     "DXGI lists more than %zu adapters, more than the checker holds", max_report_adapters);
             release(&adapter);
             break;
         }
