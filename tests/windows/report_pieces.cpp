@@ -20,6 +20,8 @@ struct text_cursor {
     // Where the next line starts, and its number counting from 1.
     size_t next;
     size_t line_number;
+    // The line fetched last, whole.
+    line_cursor current;
     report_reading* reading;
 };
 
@@ -289,13 +291,20 @@ bool fetch_line(text_cursor* cursor, const char* what, line_cursor* line)
         return false;
     }
     *line = peek_line(*cursor);
+    cursor->current = *line;
     cursor->next = static_cast<size_t>(line->end - cursor->text) + 2;
     ++cursor->line_number;
     return true;
 }
 
-bool wrong_line(text_cursor* cursor, const line_cursor& whole, const char* what)
+// The line just fetched is not the one due; when the report ended before it, fetch_line has
+// said so already.
+bool wrong_line(text_cursor* cursor, const char* what)
 {
+    if (cursor->reading->error[0] != '\0') {
+        return false;
+    }
+    const line_cursor& whole = cursor->current;
     snprintf(cursor->reading->error, sizeof cursor->reading->error, "line %zu is not the %s line: \"%.*s\"",
              cursor->line_number, what, static_cast<int>(whole.end - whole.at < 200 ? whole.end - whole.at : 200),
              whole.at);
@@ -324,13 +333,10 @@ bool read_adapter_block(text_cursor* cursor)
     adapter_lines* const adapter = &reading->adapters[reading->adapter_count];
     line_cursor line;
 
-    if (!fetch_line(cursor, "Adapter", &line)) {
-        return false;
-    }
-    line_cursor whole = line;
-    if (!(take_text(&line, "Adapter ") && take_signed(&line, false, &adapter->index) && take_text(&line, ":") &&
+    if (!fetch_line(cursor, "Adapter", &line) ||
+        !(take_text(&line, "Adapter ") && take_signed(&line, false, &adapter->index) && take_text(&line, ":") &&
           at_end(line))) {
-        return wrong_line(cursor, whole, "Adapter");
+        return wrong_line(cursor, "Adapter");
     }
     if (adapter->index != static_cast<int32_t>(reading->adapter_count)) {
         snprintf(reading->error, sizeof reading->error, "line %zu: adapter %d where %zu is due", cursor->line_number,
@@ -338,46 +344,33 @@ bool read_adapter_block(text_cursor* cursor)
         return false;
     }
 
-    if (!fetch_line(cursor, "adapter's Device Name", &line)) {
-        return false;
-    }
-    whole = line;
-    if (!(take_text(&line, "  Device Name: ") && take_until(&line, "", adapter->name, sizeof adapter->name))) {
-        return wrong_line(cursor, whole, "adapter's Device Name");
+    if (!fetch_line(cursor, "adapter's Device Name", &line) ||
+        !(take_text(&line, "  Device Name: ") && take_until(&line, "", adapter->name, sizeof adapter->name))) {
+        return wrong_line(cursor, "adapter's Device Name");
     }
 
-    if (!fetch_line(cursor, "Device ID", &line)) {
-        return false;
-    }
-    whole = line;
-    if (!(take_text(&line, "  Device ID: ") && take_hex(&line, 4, &adapter->vendor_id) && take_text(&line, ":") &&
+    if (!fetch_line(cursor, "Device ID", &line) ||
+        !(take_text(&line, "  Device ID: ") && take_hex(&line, 4, &adapter->vendor_id) && take_text(&line, ":") &&
           take_hex(&line, 4, &adapter->device_id) && take_text(&line, " (rev ") &&
           take_hex(&line, 2, &adapter->revision) && take_text(&line, ")") && at_end(line))) {
-        return wrong_line(cursor, whole, "Device ID");
+        return wrong_line(cursor, "Device ID");
     }
 
-    if (!fetch_line(cursor, "Subsystem ID", &line)) {
-        return false;
-    }
-    whole = line;
-    if (!(take_text(&line, "  Subsystem ID: ") && take_hex(&line, 4, &adapter->subsystem_low) &&
+    if (!fetch_line(cursor, "Subsystem ID", &line) ||
+        !(take_text(&line, "  Subsystem ID: ") && take_hex(&line, 4, &adapter->subsystem_low) &&
           take_text(&line, ":") && take_hex(&line, 4, &adapter->subsystem_high) && at_end(line))) {
-        return wrong_line(cursor, whole, "Subsystem ID");
+        return wrong_line(cursor, "Subsystem ID");
     }
 
-    if (!fetch_line(cursor, "LUID", &line)) {
-        return false;
-    }
-    whole = line;
     // Two 8-digit halves, high part first: each is a 32-bit value padded to 8 digits.
-    if (!(take_text(&line, "  LUID: ") && line.end - line.at == 16)) {
-        return wrong_line(cursor, whole, "LUID");
+    if (!fetch_line(cursor, "LUID", &line) || !(take_text(&line, "  LUID: ") && line.end - line.at == 16)) {
+        return wrong_line(cursor, "LUID");
     }
     line_cursor high = {line.at, line.at + 8};
     line_cursor low = {line.at + 8, line.end};
     if (!(take_hex(&high, 8, &adapter->luid_high) && at_end(high) && take_hex(&low, 8, &adapter->luid_low) &&
           at_end(low))) {
-        return wrong_line(cursor, whole, "LUID");
+        return wrong_line(cursor, "LUID");
     }
     return add_piece(cursor, piece_kind::adapter_block, begin, reading->adapter_count++);
 }
@@ -386,13 +379,10 @@ bool read_adapter_block(text_cursor* cursor)
 bool read_chromaticity(text_cursor* cursor, const char* what, const char* label, printed_number (&xy)[2])
 {
     line_cursor line;
-    if (!fetch_line(cursor, what, &line)) {
-        return false;
-    }
-    const line_cursor whole = line;
-    if (!(take_text(&line, label) && take_number(&line, true, &xy[0]) && take_text(&line, ", ") &&
+    if (!fetch_line(cursor, what, &line) ||
+        !(take_text(&line, label) && take_number(&line, true, &xy[0]) && take_text(&line, ", ") &&
           take_number(&line, true, &xy[1]) && at_end(line))) {
-        return wrong_line(cursor, whole, what);
+        return wrong_line(cursor, what);
     }
     return true;
 }
@@ -400,12 +390,9 @@ bool read_chromaticity(text_cursor* cursor, const char* what, const char* label,
 bool read_luminance(text_cursor* cursor, const char* what, const char* label, printed_number* nits)
 {
     line_cursor line;
-    if (!fetch_line(cursor, what, &line)) {
-        return false;
-    }
-    const line_cursor whole = line;
-    if (!(take_text(&line, label) && take_number(&line, false, nits) && take_text(&line, " nits") && at_end(line))) {
-        return wrong_line(cursor, whole, what);
+    if (!fetch_line(cursor, what, &line) ||
+        !(take_text(&line, label) && take_number(&line, false, nits) && take_text(&line, " nits") && at_end(line))) {
+        return wrong_line(cursor, what);
     }
     return true;
 }
@@ -424,13 +411,10 @@ bool read_output_block(text_cursor* cursor, size_t outputs_of_adapter)
     output->desktop_mode = 0;
     line_cursor line;
 
-    if (!fetch_line(cursor, "Output", &line)) {
-        return false;
-    }
-    line_cursor whole = line;
-    if (!(take_text(&line, "    Output ") && take_signed(&line, false, &output->index) && take_text(&line, ":") &&
+    if (!fetch_line(cursor, "Output", &line) ||
+        !(take_text(&line, "    Output ") && take_signed(&line, false, &output->index) && take_text(&line, ":") &&
           at_end(line))) {
-        return wrong_line(cursor, whole, "Output");
+        return wrong_line(cursor, "Output");
     }
     if (output->index != static_cast<int32_t>(outputs_of_adapter)) {
         snprintf(reading->error, sizeof reading->error, "line %zu: output %d where %zu is due", cursor->line_number,
@@ -438,55 +422,40 @@ bool read_output_block(text_cursor* cursor, size_t outputs_of_adapter)
         return false;
     }
 
-    if (!fetch_line(cursor, "output's Device Name", &line)) {
-        return false;
-    }
-    whole = line;
-    if (!(take_text(&line, "      Device Name: ") && take_until(&line, "", output->name, sizeof output->name))) {
-        return wrong_line(cursor, whole, "output's Device Name");
+    if (!fetch_line(cursor, "output's Device Name", &line) ||
+        !(take_text(&line, "      Device Name: ") && take_until(&line, "", output->name, sizeof output->name))) {
+        return wrong_line(cursor, "output's Device Name");
     }
 
-    if (!fetch_line(cursor, "Coordinates", &line)) {
-        return false;
-    }
-    whole = line;
-    if (!(take_text(&line, "      Coordinates: ") && take_signed(&line, false, &output->width) &&
+    if (!fetch_line(cursor, "Coordinates", &line) ||
+        !(take_text(&line, "      Coordinates: ") && take_signed(&line, false, &output->width) &&
           take_text(&line, "x") && take_signed(&line, false, &output->height) &&
           take_signed(&line, true, &output->top) && take_signed(&line, true, &output->left) && at_end(line))) {
-        return wrong_line(cursor, whole, "Coordinates");
+        return wrong_line(cursor, "Coordinates");
     }
 
-    if (!fetch_line(cursor, "Attached to desktop", &line)) {
-        return false;
-    }
-    whole = line;
-    if (!take_text(&line, "      Attached to desktop: ")) {
-        return wrong_line(cursor, whole, "Attached to desktop");
+    if (!fetch_line(cursor, "Attached to desktop", &line) ||
+        !take_text(&line, "      Attached to desktop: ")) {
+        return wrong_line(cursor, "Attached to desktop");
     }
     if (take_text(&line, "TRUE") && at_end(line)) {
         output->attached = true;
     } else if (take_text(&line, "FALSE") && at_end(line)) {
         output->attached = false;
     } else {
-        return wrong_line(cursor, whole, "Attached to desktop");
+        return wrong_line(cursor, "Attached to desktop");
     }
 
-    if (!fetch_line(cursor, "Bits-per-color", &line)) {
-        return false;
-    }
-    whole = line;
-    if (!(take_text(&line, "      Bits-per-color: ") && take_unsigned(&line, &output->bits_per_color) &&
+    if (!fetch_line(cursor, "Bits-per-color", &line) ||
+        !(take_text(&line, "      Bits-per-color: ") && take_unsigned(&line, &output->bits_per_color) &&
           at_end(line))) {
-        return wrong_line(cursor, whole, "Bits-per-color");
+        return wrong_line(cursor, "Bits-per-color");
     }
 
-    if (!fetch_line(cursor, "Color space", &line)) {
-        return false;
-    }
-    whole = line;
-    if (!(take_text(&line, "      Color space: ") && take_value_name(&line) && take_text(&line, " (") &&
+    if (!fetch_line(cursor, "Color space", &line) ||
+        !(take_text(&line, "      Color space: ") && take_value_name(&line) && take_text(&line, " (") &&
           take_unsigned(&line, &output->color_space) && take_text(&line, ")") && at_end(line))) {
-        return wrong_line(cursor, whole, "Color space");
+        return wrong_line(cursor, "Color space");
     }
 
     if (!(read_chromaticity(cursor, "Red primary", "      Red primary: ", output->chromaticities[0]) &&
@@ -514,13 +483,10 @@ bool read_desktop_mode(text_cursor* cursor)
     const size_t begin = cursor->next;
     output_lines* const output = &reading->outputs[reading->output_count - 1];
     line_cursor line;
-    if (!fetch_line(cursor, "Desktop mode", &line)) {
-        return false;
-    }
-    const line_cursor whole = line;
-    if (!(take_text(&line, "      Desktop mode: ") && take_value_name(&line) && take_text(&line, " (") &&
+    if (!fetch_line(cursor, "Desktop mode", &line) ||
+        !(take_text(&line, "      Desktop mode: ") && take_value_name(&line) && take_text(&line, " (") &&
           take_unsigned(&line, &output->desktop_mode) && take_text(&line, ")") && at_end(line))) {
-        return wrong_line(cursor, whole, "Desktop mode");
+        return wrong_line(cursor, "Desktop mode");
     }
     output->has_desktop_mode = true;
     return add_piece(cursor, piece_kind::desktop_mode, begin, reading->output_count - 1);
@@ -534,7 +500,7 @@ bool read_report(const char* text, size_t size, report_reading* reading)
     reading->adapter_count = 0;
     reading->output_count = 0;
     reading->error[0] = '\0';
-    text_cursor cursor = {text, size, 0, 0, reading};
+    text_cursor cursor = {text, size, 0, 0, {text, text}, reading};
     if (!check_line_ends(&cursor)) {
         return false;
     }
