@@ -96,15 +96,6 @@ void drain(message_pipe* pipe)
     }
 }
 
-void ascii_to_wide(const char* text, wchar_t* wide, size_t size)
-{
-    size_t i = 0;
-    for (; text[i] != '\0' && i + 1 < size; ++i) {
-        wide[i] = static_cast<wchar_t>(text[i]);
-    }
-    wide[i] = L'\0';
-}
-
 bool open_message_pipe(message_pipe* pipe, message_log* log, char* problem, size_t problem_size)
 {
     static unsigned pipe_number = 0;
@@ -185,6 +176,26 @@ bool read_until_exit(HANDLE process, message_pipe* pipes, DWORD timeout_ms)
 }
 
 } // namespace
+
+void ascii_to_wide(const char* text, wchar_t* wide, size_t size)
+{
+    size_t i = 0;
+    for (; text[i] != '\0' && i + 1 < size; ++i) {
+        wide[i] = static_cast<wchar_t>(text[i]);
+    }
+    wide[i] = L'\0';
+}
+
+bool log_contains(const message_log& log, const char* text)
+{
+    const size_t length = strlen(text);
+    for (size_t at = 0; at + length <= log.size; ++at) {
+        if (memcmp(log.bytes + at, text, length) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
 
 bool command_line_for(const wchar_t* program, const wchar_t* arguments, wchar_t* line, size_t size)
 {

@@ -38,6 +38,12 @@ struct captured_run {
 bool run_captured(const wchar_t* program, const wchar_t* arguments, DWORD creation_flags, DWORD timeout_ms,
                   captured_run* run);
 
+// `text`, which is ASCII, as wide text cut to `size` code units with the zero.
+void ascii_to_wide(const char* text, wchar_t* wide, size_t size);
+
+// True when `text` stands anywhere in what the log holds.
+bool log_contains(const message_log& log, const char* text);
+
 // The command line for `program`: the program quoted, then `arguments`. False when it does not
 // fit in `size` code units.
 bool command_line_for(const wchar_t* program, const wchar_t* arguments, wchar_t* line, size_t size);

@@ -128,11 +128,7 @@ void look_at_console(const check_context& context, DWORD process_id, console_loo
     char arguments[64];
     snprintf(arguments, sizeof arguments, "%ls %lu", console_role_argument, static_cast<unsigned long>(process_id));
     wchar_t wide_arguments[64];
-    size_t i = 0;
-    for (; arguments[i] != '\0'; ++i) {
-        wide_arguments[i] = static_cast<wchar_t>(arguments[i]);
-    }
-    wide_arguments[i] = L'\0';
+    ascii_to_wide(arguments, wide_arguments, sizeof wide_arguments / sizeof wide_arguments[0]);
     memset(look, 0, sizeof *look);
     run_captured(context.checker, wide_arguments, DETACHED_PROCESS, 15000, &run);
     find_line(run.out, "screen: ", look->screen, sizeof look->screen);
@@ -255,8 +251,7 @@ void check_no_pause_in_shared_console(const check_context& context, check_result
     }
     static captured_run run;
     run_captured(context.nitscope, L"", 0, returns_within_ms, &run);
-    const bool prompted = run.out.size >= sizeof prompt_utf8 - 1 &&
-                          strstr(run.out.bytes, prompt_utf8) != nullptr;
+    const bool prompted = log_contains(run.out, prompt_utf8);
     if (!run.started) {
         set_result(result, check_outcome::not_ok, "%s", run.problem);
     } else if (!run.ended) {

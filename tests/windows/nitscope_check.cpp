@@ -179,8 +179,7 @@ int main()
 
     static platform_view view;
     walk_platform(&view);
-    const check_context context = {nitscope, checker, wine != nullptr,
-                                   view.failure_line[0] != '\0' ? 1ul : 0ul};
+    const check_context context = {nitscope, checker, wine != nullptr, due_exit_status(view)};
 
     static check_result results[5] = {
         {"whole-writes", check_outcome::not_ok, ""},

@@ -217,7 +217,7 @@ bool ending_agrees(const char* err, size_t err_size, unsigned long exit_status, 
         }
         return false;
     }
-    const unsigned long expected_status = expected_size == 0 ? 0 : 1;
+    const unsigned long expected_status = due_exit_status(view);
     if (exit_status != expected_status) {
         snprintf(why.text, why.size, "exit status %lu, but %lu is due", exit_status, expected_status);
         return false;
@@ -226,6 +226,11 @@ bool ending_agrees(const char* err, size_t err_size, unsigned long exit_status, 
 }
 
 } // namespace
+
+unsigned long due_exit_status(const platform_view& view)
+{
+    return view.failure_line[0] != '\0' ? 1 : 0;
+}
 
 bool run_matches_platform(const report_reading& report, const char* err, size_t err_size, unsigned long exit_status,
                           const platform_view& view, char* why_text_out, size_t why_size)

@@ -7,6 +7,9 @@
 #include "windows/platform_view.h"
 #include "windows/report_pieces.h"
 
+// nitscope's exit status on this platform: 1 when the walk ends with a failure line, else 0.
+unsigned long due_exit_status(const platform_view& view);
+
 // True when the run agrees with `view`: the same adapters and outputs in the same order, every
 // printed value that of the record (to the precision printed), the coordinates also those of
 // the output's monitor, a desktop-mode line for every output of an adapter or for none, and the
