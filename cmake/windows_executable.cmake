@@ -5,6 +5,9 @@ enable_language(RC)
 # Compile and link settings every Windows program of the project shares.
 function(nitscope_windows_program target)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+    # The SDK's <windows.h> defines min and max as macros in C++ too, which breaks any
+    # std::numeric_limits<T>::min(); MinGW-w64's defines them only for C.
+    target_compile_definitions(${target} PRIVATE NOMINMAX)
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${NITSCOPE_WARNINGS}>)
     if(MSVC)
         target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:/GR- /EHs-c->)

@@ -6,8 +6,8 @@
 
 #include "host/records.h"
 
-#include <initializer_list>
-#include <limits>
+#include <math.h>
+#include <stdint.h>
 
 namespace {
 
@@ -34,11 +34,12 @@ void print_outputs()
         {0.0001f, 149.5f, 999999.0f},
         {0.00001f, 1000000.0f, 1234567.0f},
         {0.0000123f, 3.0e38f, -0.5f},
-        {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 1e-38f},
-        {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(), 0.0f},
+        {INFINITY, -INFINITY, 1e-38f},
+        {NAN, -NAN, 0.0f},
     };
-    const LONG min = std::numeric_limits<LONG>::min();
-    const LONG max = std::numeric_limits<LONG>::max();
+    // LONG is 32 bits on Windows and in the host build alike; C's long is not.
+    const LONG min = INT32_MIN;
+    const LONG max = INT32_MAX;
     const RECT rects[] = {{-800, 60, 0, 660}, {min, min, max, max}, {1920, -1080, 3840, 0}, {0, 0, 0, 0},
                           {max, 5, min, -5}, {0, 0, 3840, 2160}};
     int index = 0;
@@ -57,7 +58,8 @@ void print_outputs()
         print_output_block(index, &desc);
         ++index;
     }
-    for (unsigned format : {0u, 2u, 10u, 24u, 28u, 29u, 87u, 89u, 91u, 0xFFFFFFFFu}) {
+    const unsigned formats[] = {0u, 2u, 10u, 24u, 28u, 29u, 87u, 89u, 91u, 0xFFFFFFFFu};
+    for (unsigned format : formats) {
         print_desktop_mode(static_cast<DXGI_FORMAT>(format));
     }
 }

@@ -1,10 +1,9 @@
 #include "windows/report_pieces.h"
 
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-#include <limits>
 
 namespace {
 
@@ -182,9 +181,9 @@ bool take_number(line_cursor* line, bool fixed_three, printed_number* number)
     line_cursor rest = {at, line->end};
     bool spelled = true;
     if (take_text(&rest, "inf")) {
-        number->value = (*start == '-' ? -1 : 1) * std::numeric_limits<double>::infinity();
+        number->value = (*start == '-' ? -1 : 1) * static_cast<double>(INFINITY);
     } else if (at == start && take_text(&rest, "nan")) {
-        number->value = std::numeric_limits<double>::quiet_NaN();
+        number->value = static_cast<double>(NAN);
     } else {
         spelled = false;
         const char* const digits = rest.at;

@@ -5,7 +5,6 @@ against a second view of the monitors (user32, through the monitors.exe helper).
 Wine makes up (adapter names, ids, LUIDs) are only checked for their form."""
 
 import argparse
-import glob
 import os
 import re
 import select
@@ -93,6 +92,12 @@ class WinePrefix:
         self.base_env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         self.base_env.update(WINEPREFIX=self.path, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
                              WINEARCH="win64")
+        if not self.base_env.get("XDG_RUNTIME_DIR"):
+            # Without one (containers, CI, chroots, ssh), Wine 10's Wayland driver has the
+            # Wayland library write an error line to every program's standard error.
+            runtime_dir = os.path.join(work_dir, "xdg-runtime")
+            os.makedirs(runtime_dir, mode=0o700, exist_ok=True)
+            self.base_env["XDG_RUNTIME_DIR"] = runtime_dir
         self.call(["wineboot", "-i"], "wineboot", BOOT_TIMEOUT)
 
     def env(self, display=None, extra=None):
@@ -340,9 +345,13 @@ def packaged_zip(args):
 
 
 def lavapipe_icd():
-    found = sorted(glob.glob("/usr/share/vulkan/icd.d/lvp_icd.*.json"))
-    check(found, "no lavapipe Vulkan driver (Debian: apt-get install mesa-vulkan-drivers)")
-    return found[0]
+    """Mesa names lavapipe's driver file lvp_icd.x86_64.json up to version 24 and lvp_icd.json
+    from 25 on."""
+    for name in ("lvp_icd.x86_64.json", "lvp_icd.json"):
+        path = os.path.join("/usr/share/vulkan/icd.d", name)
+        if os.path.isfile(path):
+            return path
+    raise Failure("no lavapipe Vulkan driver (Debian: apt-get install mesa-vulkan-drivers)")
 
 
 def vulkan_devices(icd):

@@ -9,6 +9,12 @@ wineserver="$(dirname "$wine")/wineserver"
 
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset WAYLAND_DISPLAY
+# Without one (containers, CI, chroots, ssh), Wine 10's Wayland driver has the Wayland library
+# write an error line to every program's standard error.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    wine_runtime_dir=$(mktemp -d)
+    export XDG_RUNTIME_DIR=$wine_runtime_dir
+fi
 
 # start_wine_display WIDTHxHEIGHT: the prefix, then Xvfb on a display number it picks itself.
 start_wine_display() {
@@ -34,5 +40,6 @@ stop_wine_display() {
     "$wineserver" -k 2>/dev/null || true
     kill "$wine_xvfb" 2>/dev/null || true
     rm -f "$wine_display_file"
+    [ -z "${wine_runtime_dir:-}" ] || rm -rf "$wine_runtime_dir"
     [ -z "${wine_temporary_prefix:-}" ] || rm -rf "$wine_temporary_prefix"
 }

@@ -11,7 +11,9 @@ BOOL CALLBACK print_monitor(HMONITOR monitor, HDC, LPRECT, LPARAM)
     MONITORINFOEXW info;
     ZeroMemory(&info, sizeof info);
     info.cbSize = sizeof info;
-    if (!GetMonitorInfoW(monitor, &info)) {
+    // The extended record begins with MONITORINFO, which is what the function is declared to
+    // take; only some headers derive the one from the other in C++.
+    if (!GetMonitorInfoW(monitor, reinterpret_cast<MONITORINFO*>(&info))) {
         fprintf(stderr, "GetMonitorInfoW failed: %lu\n", GetLastError());
         return FALSE;
     }
