@@ -138,8 +138,9 @@ void close_pipe(message_pipe* pipe)
 }
 
 // Waits for the end of the run, reading both pipes meanwhile so that a full pipe never holds
-// the program up. False when the run was ended after the timeout.
-bool read_until_exit(HANDLE process, message_pipe* pipes, DWORD timeout_ms)
+// the program up. False when the run was ended: after the timeout, or once its standard output
+// (pipes[0]) held `ends_on_output`.
+bool read_until_exit(HANDLE process, message_pipe* pipes, DWORD timeout_ms, const char* ends_on_output)
 {
     const ULONGLONG deadline = GetTickCount64() + timeout_ms;
     for (message_pipe* pipe = pipes; pipe != pipes + 2; ++pipe) {
@@ -164,15 +165,19 @@ bool read_until_exit(HANDLE process, message_pipe* pipes, DWORD timeout_ms)
         if (woken > WAIT_OBJECT_0 && woken < WAIT_OBJECT_0 + count) {
             message_pipe* const pipe = waiting[woken - WAIT_OBJECT_0];
             finish_read(pipe);
+            if (pipe == pipes && ends_on_output != nullptr && log_contains(*pipe->log, ends_on_output)) {
+                break;
+            }
             if (pipe->open) {
                 start_read(pipe);
             }
             continue;
         }
-        TerminateProcess(process, 1);
-        WaitForSingleObject(process, 5000);
-        return false;
+        break;
     }
+    TerminateProcess(process, 1);
+    WaitForSingleObject(process, 5000);
+    return false;
 }
 
 } // namespace
@@ -219,7 +224,7 @@ bool command_line_for(const wchar_t* program, const wchar_t* arguments, wchar_t*
 }
 
 bool run_captured(const wchar_t* program, const wchar_t* arguments, DWORD creation_flags, DWORD timeout_ms,
-                  captured_run* run)
+                  const char* ends_on_output, captured_run* run)
 {
     run->problem[0] = '\0';
     run->exit_status = 0;
@@ -241,7 +246,8 @@ bool run_captured(const wchar_t* program, const wchar_t* arguments, DWORD creati
     STARTUPINFOW startup;
     memset(&startup, 0, sizeof startup);
     startup.cb = static_cast<DWORD>(sizeof startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWMINNOACTIVE;
     startup.hStdInput = nul;
     startup.hStdOutput = pipes[0].client;
     startup.hStdError = pipes[1].client;
@@ -266,14 +272,16 @@ bool run_captured(const wchar_t* program, const wchar_t* arguments, DWORD creati
     if (created) {
         run->started = true;
         CloseHandle(started.hThread);
-        run->ended = read_until_exit(started.hProcess, pipes, timeout_ms);
+        run->ended = read_until_exit(started.hProcess, pipes, timeout_ms, ends_on_output);
         drain(&pipes[0]);
         drain(&pipes[1]);
         DWORD status = 0;
         GetExitCodeProcess(started.hProcess, &status);
         run->exit_status = status;
         CloseHandle(started.hProcess);
-        if (!run->ended) {
+        if (!run->ended && ends_on_output != nullptr && log_contains(run->out, ends_on_output)) {
+            snprintf(run->problem, sizeof run->problem, "ended once it had written \"%s\"", ends_on_output);
+        } else if (!run->ended) {
             snprintf(run->problem, sizeof run->problem, "still running after %lu s, so it was ended",
                      static_cast<unsigned long>(timeout_ms / 1000));
         }

@@ -25,7 +25,7 @@ struct captured_run {
     message_log err;
     unsigned long exit_status;
     bool started;
-    // It returned by itself, rather than being ended after the timeout.
+    // It returned by itself, rather than being ended after the timeout or on its output.
     bool ended;
     // Why the run did not go as planned (it could not start, or was ended after the timeout);
     // empty when it returned by itself.
@@ -33,10 +33,12 @@ struct captured_run {
 };
 
 // Runs `program` with `arguments` (the rest of the command line, possibly empty), passing
-// `creation_flags` to CreateProcessW; standard input is the NUL device. A run still going
-// after `timeout_ms` is ended. False when `run->problem` says why the run was not a whole one.
+// `creation_flags` to CreateProcessW; standard input is the NUL device, and a console window
+// that the flags give it is shown minimized, without the focus. A run still going after
+// `timeout_ms` is ended, and so is one whose standard output comes to hold `ends_on_output`
+// (unless that is null). False when `run->problem` says why the run was not a whole one.
 bool run_captured(const wchar_t* program, const wchar_t* arguments, DWORD creation_flags, DWORD timeout_ms,
-                  captured_run* run);
+                  const char* ends_on_output, captured_run* run);
 
 // `text`, which is ASCII, as wide text cut to `size` code units with the zero.
 void ascii_to_wide(const char* text, wchar_t* wide, size_t size);

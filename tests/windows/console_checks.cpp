@@ -13,10 +13,10 @@ namespace {
 const wchar_t prompt[] = L"Press any key to continue . . .";
 const char prompt_utf8[] = "Press any key to continue . . .";
 
-// After this long in a console of its own, a nitscope that has not returned is waiting.
-const DWORD pause_shows_ms = 2000;
-// A run that does not wait, and a wait that a key ends, are over well within this.
-const DWORD returns_within_ms = 5000;
+// Whether nitscope waits or returns is judged from what it does (it shows its prompt, or it
+// ends), never from how long it takes; this only bounds how long a run that does neither may
+// hold the checker up. It is far above what a loaded machine needs.
+const DWORD decides_within_ms = 60000;
 
 // These came with Windows 10.
 using process_context_function = DPI_AWARENESS_CONTEXT(WINAPI*)(HANDLE);
@@ -88,9 +88,13 @@ bool start_in_new_console(const wchar_t* program, PROCESS_INFORMATION* started, 
     return true;
 }
 
+// What the second role saw of nitscope's console.
+enum class console_state { undecided, waiting, returned };
+
 struct console_look {
-    bool prompt_seen;
-    bool key_written;
+    console_state state;
+    // The process that owns the console's window (0 when it has none).
+    unsigned long window_owner;
     char screen[512];
     char problem[run_problem_size];
 };
@@ -120,24 +124,83 @@ bool find_line(const message_log& log, const char* label, char* value, size_t va
     return false;
 }
 
-// Runs the second role on `process_id`'s console: a process attached to that console reads its
-// screen and writes the key, so that the checker's own console stays as it is.
+// Runs the checker in one of its second roles with `role` and `process_id` as arguments.
+void run_role(const check_context& context, const wchar_t* role, unsigned long process_id, DWORD creation_flags,
+              captured_run* run)
+{
+    char arguments[64];
+    if (process_id != 0) {
+        snprintf(arguments, sizeof arguments, "%ls %lu", role, process_id);
+    } else {
+        snprintf(arguments, sizeof arguments, "%ls", role);
+    }
+    wchar_t wide_arguments[64];
+    ascii_to_wide(arguments, wide_arguments, sizeof wide_arguments / sizeof wide_arguments[0]);
+    run_captured(context.checker, wide_arguments, creation_flags, decides_within_ms + 15000, nullptr, run);
+}
+
+// Why a second role did not answer: its own "error: " line, or what went wrong with its run.
+void role_problem(const captured_run& run, char* problem, size_t problem_size)
+{
+    if (!find_line(run.out, "error: ", problem, problem_size)) {
+        snprintf(problem, problem_size, "%s", run.problem[0] != '\0' ? run.problem : "the checker's helper run said nothing");
+    }
+}
+
+// Whether a program started in a new console owns that console's window, which is what
+// nitscope asks before it pauses: the checker's probe role, started as nitscope is, answers.
+// It stays until it has answered, so the answer never depends on how soon anything ends.
+bool probe_new_console(const check_context& context, unsigned long* owner, unsigned long* program, char* problem,
+                       size_t problem_size)
+{
+    static captured_run run;
+    run_role(context, console_probe_argument, 0, CREATE_NEW_CONSOLE, &run);
+    char owner_text[32];
+    char program_text[32];
+    if (!find_line(run.out, "owner: ", owner_text, sizeof owner_text) ||
+        !find_line(run.out, "self: ", program_text, sizeof program_text)) {
+        role_problem(run, problem, problem_size);
+        return false;
+    }
+    *owner = strtoul(owner_text, nullptr, 10);
+    *program = strtoul(program_text, nullptr, 10);
+    return true;
+}
+
+// Runs the look role on `process_id`'s console: a process attached to that console watches
+// it until nitscope shows its prompt or ends, so that the checker's own console stays as it is.
 void look_at_console(const check_context& context, DWORD process_id, console_look* look)
 {
     static captured_run run;
-    char arguments[64];
-    snprintf(arguments, sizeof arguments, "%ls %lu", console_role_argument, static_cast<unsigned long>(process_id));
-    wchar_t wide_arguments[64];
-    ascii_to_wide(arguments, wide_arguments, sizeof wide_arguments / sizeof wide_arguments[0]);
     memset(look, 0, sizeof *look);
-    run_captured(context.checker, wide_arguments, DETACHED_PROCESS, 15000, &run);
-    find_line(run.out, "screen: ", look->screen, sizeof look->screen);
-    look->prompt_seen = strstr(look->screen, prompt_utf8) != nullptr;
-    char written[32];
-    look->key_written = find_line(run.out, "key: ", written, sizeof written) && strcmp(written, "written") == 0;
-    if (!find_line(run.out, "error: ", look->problem, sizeof look->problem) && run.problem[0] != '\0') {
-        snprintf(look->problem, sizeof look->problem, "%s", run.problem);
+    run_role(context, console_role_argument, process_id, DETACHED_PROCESS, &run);
+    char text[32];
+    if (find_line(run.out, "owner: ", text, sizeof text)) {
+        look->window_owner = strtoul(text, nullptr, 10);
     }
+    find_line(run.out, "screen: ", look->screen, sizeof look->screen);
+    if (find_line(run.out, "state: ", text, sizeof text)) {
+        look->state = strcmp(text, "waiting") == 0    ? console_state::waiting
+                      : strcmp(text, "returned") == 0 ? console_state::returned
+                                                      : console_state::undecided;
+    }
+    if (look->state == console_state::undecided) {
+        role_problem(run, look->problem, sizeof look->problem);
+    }
+}
+
+// Presses one key in `process_id`'s console, through the key role. False with `problem` set
+// when the key could not be written.
+bool press_key_in_console(const check_context& context, DWORD process_id, char* problem, size_t problem_size)
+{
+    static captured_run run;
+    run_role(context, key_role_argument, process_id, DETACHED_PROCESS, &run);
+    char written[32];
+    if (find_line(run.out, "key: ", written, sizeof written) && strcmp(written, "written") == 0) {
+        return true;
+    }
+    role_problem(run, problem, problem_size);
+    return false;
 }
 
 void end_if_running(HANDLE process)
@@ -184,44 +247,68 @@ bool find_prompt_line(HANDLE screen, wchar_t* found, size_t found_size)
 
 void check_pause_in_own_console(const check_context& context, check_result* dpi, check_result* pause)
 {
+    unsigned long new_console_owner = 0;
+    unsigned long probe = 0;
+    char problem[run_problem_size];
+    if (!probe_new_console(context, &new_console_owner, &probe, problem, sizeof problem)) {
+        set_result(pause, check_outcome::not_ok, "who owns a new console's window is unknown: %s", problem);
+        set_result(dpi, check_outcome::not_ok, "nitscope was not run in a console of its own");
+        return;
+    }
+    const bool programs_own_new_consoles = new_console_owner == probe;
+
     PROCESS_INFORMATION started;
     if (!start_in_new_console(context.nitscope, &started, pause)) {
         set_result(dpi, check_outcome::not_ok, "nitscope could not be started in a console of its own");
         return;
     }
-    if (WaitForSingleObject(started.hProcess, pause_shows_ms) == WAIT_OBJECT_0) {
-        DWORD status = 0;
-        GetExitCodeProcess(started.hProcess, &status);
-        CloseHandle(started.hProcess);
-        if (context.on_wine) {
-            set_result(pause, check_outcome::skip,
-                       "Wine gives a new console's window to its conhost process, not to the program, so nitscope "
-                       "has no console of its own there (it returned at once, exit status %lu)",
-                       static_cast<unsigned long>(status));
-            set_result(dpi, check_outcome::skip,
-                       "nitscope's process is asked while it waits at its pause, which it never does under Wine");
-        } else {
-            set_result(pause, check_outcome::not_ok,
-                       "in a console of its own it returned within %lu s (exit status %lu) without waiting for a key",
-                       static_cast<unsigned long>(pause_shows_ms / 1000), static_cast<unsigned long>(status));
-            set_result(dpi, check_outcome::not_ok,
-                       "nitscope did not wait at its pause, so its process could not be asked");
-        }
-        return;
-    }
-    check_dpi_awareness(started.hProcess, dpi);
-
     console_look look;
     look_at_console(context, started.dwProcessId, &look);
     DWORD status = 0;
-    if (!look.prompt_seen) {
-        set_result(pause, check_outcome::not_ok, "its console shows no \"%s\" (last line \"%s\")%s%s", prompt_utf8,
-                   look.screen, look.problem[0] != '\0' ? ": " : "", look.problem);
-    } else if (!look.key_written) {
-        set_result(pause, check_outcome::not_ok, "writing a key to its console failed: %s", look.problem);
-    } else if (WaitForSingleObject(started.hProcess, returns_within_ms) != WAIT_OBJECT_0) {
+    if (look.state == console_state::returned) {
+        WaitForSingleObject(started.hProcess, decides_within_ms);
+        GetExitCodeProcess(started.hProcess, &status);
+    }
+    if (look.state == console_state::waiting) {
+        check_dpi_awareness(started.hProcess, dpi);
+    } else if (look.state == console_state::returned && context.on_wine && !programs_own_new_consoles) {
+        set_result(dpi, check_outcome::skip,
+                   "nitscope's process is asked while it waits at its pause, which it never does under Wine");
+    } else {
+        set_result(dpi, check_outcome::not_ok, "nitscope did not wait at its pause, so its process could not be asked");
+    }
+
+    if (look.state == console_state::undecided) {
+        set_result(pause, check_outcome::not_ok, "in a console of its own it neither waited nor returned: %s",
+                   look.problem);
+    } else if (!programs_own_new_consoles) {
+        if (look.state == console_state::waiting) {
+            set_result(pause, check_outcome::not_ok,
+                       "it waits for a key in a new console, whose window belongs to process %lu, not to nitscope",
+                       look.window_owner);
+        } else if (context.on_wine) {
+            set_result(pause, check_outcome::skip,
+                       "Wine gives a new console's window to its conhost process, not to the program, so nitscope "
+                       "has no console of its own there (it returned without waiting, exit status %lu)",
+                       static_cast<unsigned long>(status));
+        } else {
+            set_result(pause, check_outcome::not_ok,
+                       "a new console's window belongs to process %lu, not to the program started in it (%lu), so "
+                       "nitscope cannot have a console of its own here (a terminal that takes over new consoles?)",
+                       new_console_owner, probe);
+        }
+    } else if (look.state == console_state::returned) {
+        set_result(pause, check_outcome::not_ok,
+                   "in a console of its own it returned without waiting for a key (exit status %lu)",
+                   static_cast<unsigned long>(status));
+    } else if (look.window_owner != started.dwProcessId) {
+        set_result(pause, check_outcome::not_ok, "its console's window belongs to process %lu, not to nitscope (%lu)",
+                   look.window_owner, static_cast<unsigned long>(started.dwProcessId));
+    } else if (!press_key_in_console(context, started.dwProcessId, problem, sizeof problem)) {
+        set_result(pause, check_outcome::not_ok, "writing a key to its console failed: %s", problem);
+    } else if (WaitForSingleObject(started.hProcess, decides_within_ms) != WAIT_OBJECT_0) {
         set_result(pause, check_outcome::not_ok, "still waiting %lu s after a key was written to its console",
-                   static_cast<unsigned long>(returns_within_ms / 1000));
+                   static_cast<unsigned long>(decides_within_ms / 1000));
     } else if (GetExitCodeProcess(started.hProcess, &status) && status != context.due_exit_status) {
         set_result(pause, check_outcome::not_ok, "exit status %lu after the key, but %lu is due",
                    static_cast<unsigned long>(status), context.due_exit_status);
@@ -249,19 +336,19 @@ void check_no_pause_in_shared_console(const check_context& context, check_result
             ShowWindow(window, SW_HIDE);
         }
     }
+    // A run that writes the prompt is ended there: it is about to wait for a key.
     static captured_run run;
-    run_captured(context.nitscope, L"", 0, returns_within_ms, &run);
+    run_captured(context.nitscope, L"", 0, decides_within_ms, prompt_utf8, &run);
     const bool prompted = log_contains(run.out, prompt_utf8);
     if (!run.started) {
         set_result(result, check_outcome::not_ok, "%s", run.problem);
-    } else if (!run.ended) {
-        set_result(result, check_outcome::not_ok,
-                   "still running %lu s after it started in the checker's console%s: it waits for a key in a console "
-                   "that is not its own",
-                   static_cast<unsigned long>(returns_within_ms / 1000),
-                   prompted ? ", with the prompt written" : "");
     } else if (prompted) {
         set_result(result, check_outcome::not_ok, "it wrote \"%s\" in a console that is not its own", prompt_utf8);
+    } else if (!run.ended) {
+        set_result(result, check_outcome::not_ok,
+                   "still running %lu s after it started in the checker's console: it waits in a console that is "
+                   "not its own",
+                   static_cast<unsigned long>(decides_within_ms / 1000));
     } else if (run.exit_status != context.due_exit_status) {
         set_result(result, check_outcome::not_ok, "exit status %lu, but %lu is due", run.exit_status,
                    context.due_exit_status);
@@ -270,28 +357,103 @@ void check_no_pause_in_shared_console(const check_context& context, check_result
     }
 }
 
+int report_console_owner()
+{
+    DWORD owner = 0;
+    const HWND window = GetConsoleWindow();
+    if (window != nullptr) {
+        GetWindowThreadProcessId(window, &owner);
+    }
+    printf("owner: %lu\nself: %lu\n", static_cast<unsigned long>(owner),
+           static_cast<unsigned long>(GetCurrentProcessId()));
+    return 0;
+}
+
+namespace {
+
+// Attaches to `process_id`'s console; false, with an "error: " line printed, when that fails.
+// `process`, a handle to that process or null, tells one that has ended (`returned` set) from
+// one that is starting up or ending, whose console cannot be attached to for a moment: that is
+// tried again until it attaches or ends.
+bool attach_to_console_of(unsigned long process_id, HANDLE process, bool* returned)
+{
+    *returned = false;
+    const ULONGLONG deadline = GetTickCount64() + decides_within_ms;
+    for (;;) {
+        if (process != nullptr && WaitForSingleObject(process, 0) == WAIT_OBJECT_0) {
+            *returned = true;
+            return false;
+        }
+        if (AttachConsole(process_id)) {
+            return true;
+        }
+        const DWORD error = GetLastError();
+        if (process == nullptr || GetTickCount64() >= deadline) {
+            printf("error: AttachConsole(%lu) failed: error %lu\n", process_id, error);
+            return false;
+        }
+        Sleep(50);
+    }
+}
+
+HANDLE open_console_screen()
+{
+    return CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, 0, nullptr);
+}
+
+} // namespace
+
 int look_at_console_of(unsigned long process_id)
 {
-    if (!AttachConsole(process_id)) {
-        printf("error: AttachConsole(%lu) failed: error %lu\n", process_id, GetLastError());
+    // The checker holds its own handle to nitscope's process, so the id stays nitscope's even
+    // after it has ended.
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, process_id);
+    bool returned = false;
+    if (!attach_to_console_of(process_id, process, &returned) && !returned) {
+        if (process != nullptr) {
+            CloseHandle(process);
+        }
         return 1;
     }
-    HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-    HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
-    if (screen == INVALID_HANDLE_VALUE || input == INVALID_HANDLE_VALUE) {
-        printf("error: opening the console's screen or input failed: error %lu\n", GetLastError());
+    if (returned) {
+        printf("state: returned\n");
+        CloseHandle(process);
+        return 0;
+    }
+    DWORD owner = 0;
+    const HWND window = GetConsoleWindow();
+    if (window != nullptr) {
+        GetWindowThreadProcessId(window, &owner);
+    }
+    printf("owner: %lu\n", static_cast<unsigned long>(owner));
+    HANDLE screen = open_console_screen();
+    if (screen == INVALID_HANDLE_VALUE) {
+        printf("error: opening the console's screen failed: error %lu\n", GetLastError());
         FreeConsole();
+        if (process != nullptr) {
+            CloseHandle(process);
+        }
         return 1;
     }
     wchar_t found[512] = L"";
-    bool seen = false;
-    for (int attempt = 0; attempt < 30 && !seen; ++attempt) {
-        if (attempt > 0) {
-            Sleep(100);
+    const char* state = "undecided";
+    const ULONGLONG deadline = GetTickCount64() + decides_within_ms;
+    for (;;) {
+        if (find_prompt_line(screen, found, sizeof found / sizeof found[0])) {
+            state = "waiting";
+            break;
         }
-        seen = find_prompt_line(screen, found, sizeof found / sizeof found[0]);
+        if (process != nullptr && WaitForSingleObject(process, 0) == WAIT_OBJECT_0) {
+            state = "returned";
+            break;
+        }
+        if (GetTickCount64() >= deadline) {
+            printf("error: in %lu s it neither showed \"%s\" nor ended\n",
+                   static_cast<unsigned long>(decides_within_ms / 1000), prompt_utf8);
+            break;
+        }
+        Sleep(50);
     }
     char found_utf8[1536];
     const int length =
@@ -299,28 +461,46 @@ int look_at_console_of(unsigned long process_id)
     if (length <= 0) {
         found_utf8[0] = '\0';
     }
-    printf("screen: %s\n", found_utf8);
+    printf("screen: %s\nstate: %s\n", found_utf8, state);
+    CloseHandle(screen);
+    FreeConsole();
+    if (process != nullptr) {
+        CloseHandle(process);
+    }
+    return 0;
+}
+
+int press_key_in_console_of(unsigned long process_id)
+{
+    bool returned = false;
+    if (!attach_to_console_of(process_id, nullptr, &returned)) {
+        return 1;
+    }
+    HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+    if (input == INVALID_HANDLE_VALUE) {
+        printf("error: opening the console's input failed: error %lu\n", GetLastError());
+        FreeConsole();
+        return 1;
+    }
+    // One key press, as the keyboard would give it: a key-down event of the space bar.
+    INPUT_RECORD key;
+    memset(&key, 0, sizeof key);
+    key.EventType = KEY_EVENT;
+    key.Event.KeyEvent.bKeyDown = TRUE;
+    key.Event.KeyEvent.wRepeatCount = 1;
+    key.Event.KeyEvent.wVirtualKeyCode = VK_SPACE;
+    key.Event.KeyEvent.wVirtualScanCode = static_cast<WORD>(MapVirtualKeyW(VK_SPACE, MAPVK_VK_TO_VSC));
+    key.Event.KeyEvent.uChar.UnicodeChar = L' ';
+    DWORD written = 0;
     int status = 1;
-    if (seen) {
-        // One key press, as the keyboard would give it: a key-down event of the space bar.
-        INPUT_RECORD key;
-        memset(&key, 0, sizeof key);
-        key.EventType = KEY_EVENT;
-        key.Event.KeyEvent.bKeyDown = TRUE;
-        key.Event.KeyEvent.wRepeatCount = 1;
-        key.Event.KeyEvent.wVirtualKeyCode = VK_SPACE;
-        key.Event.KeyEvent.wVirtualScanCode = static_cast<WORD>(MapVirtualKeyW(VK_SPACE, MAPVK_VK_TO_VSC));
-        key.Event.KeyEvent.uChar.UnicodeChar = L' ';
-        DWORD written = 0;
-        if (WriteConsoleInputW(input, &key, 1, &written) && written == 1) {
-            printf("key: written\n");
-            status = 0;
-        } else {
-            printf("error: WriteConsoleInputW failed: error %lu\n", GetLastError());
-        }
+    if (WriteConsoleInputW(input, &key, 1, &written) && written == 1) {
+        printf("key: written\n");
+        status = 0;
+    } else {
+        printf("error: WriteConsoleInputW failed: error %lu\n", GetLastError());
     }
     CloseHandle(input);
-    CloseHandle(screen);
     FreeConsole();
     return status;
 }

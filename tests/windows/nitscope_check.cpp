@@ -98,7 +98,7 @@ void check_report_run(const check_context& context, const platform_view& view, c
 {
     static captured_run run;
     static report_reading report;
-    if (!run_captured(context.nitscope, L"", DETACHED_PROCESS, report_run_timeout_ms, &run)) {
+    if (!run_captured(context.nitscope, L"", DETACHED_PROCESS, report_run_timeout_ms, nullptr, &run)) {
         set_result(whole, check_outcome::not_ok, "%s", run.problem);
         set_result(matches, check_outcome::not_ok, "%s", run.problem);
         return;
@@ -156,8 +156,14 @@ int main()
 {
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argv != nullptr && argc == 2 && wcscmp(argv[1], console_probe_argument) == 0) {
+        return report_console_owner();
+    }
     if (argv != nullptr && argc == 3 && wcscmp(argv[1], console_role_argument) == 0) {
         return look_at_console_of(wcstoul(argv[2], nullptr, 10));
+    }
+    if (argv != nullptr && argc == 3 && wcscmp(argv[1], key_role_argument) == 0) {
+        return press_key_in_console_of(wcstoul(argv[2], nullptr, 10));
     }
     static wchar_t nitscope[MAX_PATH * 4];
     static wchar_t checker[MAX_PATH * 4];

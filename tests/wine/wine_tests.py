@@ -15,6 +15,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from report_shape import ShapeError, parse_report  # noqa: E402
 
+HERE = os.path.dirname(os.path.abspath(__file__))
 RUN_TIMEOUT = 90
 BOOT_TIMEOUT = 300
 NOT_AVAILABLE = "DXGI_ERROR_NOT_AVAILABLE"
@@ -60,16 +61,13 @@ class Xvfb:
         self.process = subprocess.Popen(args, pass_fds=(write_end,), stdin=subprocess.DEVNULL,
                                         stdout=self.log, stderr=subprocess.STDOUT)
         os.close(write_end)
-        number = b""
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([read_end], [], [], 30)
-            chunk = os.read(read_end, 16) if ready else b""
-            if not chunk:
-                self.stop()
-                raise Failure("Xvfb did not start; see " + log_path)
-            number += chunk
-        os.close(read_end)
-        self.display = ":" + number.decode().strip()
+        try:
+            self.display = ":" + read_display_number(read_end, "Xvfb", os.path.dirname(log_path))
+        except Failure:
+            self.stop()
+            raise
+        finally:
+            os.close(read_end)
 
     def stop(self):
         if self.process.poll() is None:
@@ -79,6 +77,89 @@ class Xvfb:
             except subprocess.TimeoutExpired:
                 self.process.kill()
         self.log.close()
+
+
+class XorgDummy:
+    """An X server whose outputs Wine sees through XRandR, each screen an output of its own at a
+    position of the test's choice: Xorg with its dummy driver (xorg-dummy.conf), on a display
+    number it picks itself. Wine 10 takes every monitor's rectangle from XRandR; without it, it
+    gives each monitor the primary screen's rectangle (see two_screens)."""
+
+    def __init__(self, screens, work_dir):
+        """`screens` holds (width, height, left, top) for each screen; each size must be a mode
+        that the dummy driver lists (1024x768, 800x600, 640x480 among them)."""
+        self.log = open(os.path.join(work_dir, "xorg.out"), "wb")
+        # No configuration from the machine's xorg.conf.d: an empty folder stands in for it.
+        config_dir = os.path.join(work_dir, "xorg.conf.d")
+        os.makedirs(config_dir, exist_ok=True)
+        xorg = "/usr/lib/xorg/Xorg" if os.access("/usr/lib/xorg/Xorg", os.X_OK) else shutil.which("Xorg")
+        check(xorg, "no Xorg (Debian: apt-get install xserver-xorg-core xserver-xorg-video-dummy)")
+        read_end, write_end = os.pipe()
+        # -sharevts: the server takes the virtual terminal it finds and never switches the
+        # console of a machine it runs on to one of its own.
+        args = [xorg, "-displayfd", str(write_end), "-config", os.path.join(HERE, "xorg-dummy.conf"),
+                "-configdir", config_dir, "-logfile", os.path.join(work_dir, "xorg.log"),
+                "-noreset", "-nolisten", "tcp", "-sharevts", "-novtswitch"]
+        self.process = subprocess.Popen(args, pass_fds=(write_end,), stdin=subprocess.DEVNULL,
+                                        stdout=self.log, stderr=subprocess.STDOUT)
+        os.close(write_end)
+        try:
+            self.display = ":" + read_display_number(read_end, "Xorg", work_dir)
+        except Failure:
+            self.stop()
+            raise
+        finally:
+            os.close(read_end)
+        try:
+            self.lay_out(screens)
+        except Failure:
+            self.stop()
+            raise
+
+    def xrandr(self, *args):
+        env = dict(os.environ, DISPLAY=self.display)
+        result = subprocess.run(["xrandr", *args], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, timeout=60)
+        text = result.stdout.decode("utf-8", "replace")
+        check(result.returncode == 0, f"xrandr {' '.join(args)} failed ({result.returncode}): {text}")
+        return text
+
+    def lay_out(self, screens):
+        for number, (width, height, left, top) in enumerate(screens):
+            output = f"DUMMY{number}"
+            if number > 0:
+                self.xrandr("--addmode", output, f"{width}x{height}")
+            self.xrandr("--output", output, "--mode", f"{width}x{height}", "--pos", f"{left}x{top}")
+        # A query probes the outputs again: until then the server keeps reporting the ones just
+        # switched on as disconnected to clients that ask for its current state, as Wine does.
+        self.xrandr()
+        # The layout is what the test asked for, as X itself reports it.
+        monitors = re.findall(r"^\s*\d+: \S+ (\d+)/\d+x(\d+)/\d+\+(\d+)\+(\d+)", self.xrandr("--listmonitors"),
+                              re.MULTILINE)
+        check([tuple(map(int, monitor)) for monitor in monitors] == [tuple(screen) for screen in screens],
+              f"xrandr lays out {monitors}, not {screens}")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait(10)
+        self.log.close()
+
+
+def read_display_number(read_end, server, work_dir):
+    """The display number that an X server started with -displayfd writes once it is ready."""
+    number = b""
+    while not number.endswith(b"\n"):
+        ready, _, _ = select.select([read_end], [], [], 30)
+        chunk = os.read(read_end, 16) if ready else b""
+        if not chunk:
+            raise Failure(f"{server} did not start; see its log in {work_dir}")
+        number += chunk
+    return number.decode().strip()
 
 
 class WinePrefix:
@@ -184,28 +265,37 @@ def check_outputs_agree_with_user32(adapters, monitors):
               f"{name}: report {output['coordinates']} but user32 has {monitors[name]}")
 
 
-def run_display_setup(args, screens, xinerama=False, registry=None, extra_env=None, exe=None):
-    """Boots a prefix, starts Xvfb with `screens`, runs nitscope and the monitor helper, and
-    returns (status, adapters, stderr, monitors, stdout)."""
+def start_display(work_dir, screens, xinerama=False):
+    """Xvfb for screens given as (width, height); Xorg's dummy driver for screens given as
+    (width, height, left, top)."""
+    if screens and len(screens[0]) == 4:
+        return XorgDummy(screens, work_dir)
+    return Xvfb(screens, xinerama, os.path.join(work_dir, "xvfb.log"))
+
+
+def run_display_setup(args, screens, xinerama=False, registry=None, extra_env=None, exe=None, work_dir=None):
+    """Boots a prefix, starts an X server with `screens` (see start_display), runs nitscope and
+    the monitor helper, and returns (status, adapters, stderr, monitors, stdout)."""
     wine = find_wine()
-    prefix = WinePrefix(args.work_dir, wine)
-    xvfb = None
+    work_dir = work_dir or args.work_dir
+    prefix = WinePrefix(work_dir, wine)
+    server = None
     try:
         for key, name, value in registry or []:
             prefix.set_registry_value(key, name, value)
-        xvfb = Xvfb(screens, xinerama, os.path.join(args.work_dir, "xvfb.log"))
-        status, out, err = prefix.run(exe or args.exe, "nitscope", xvfb.display, extra_env)
+        server = start_display(work_dir, screens, xinerama)
+        status, out, err = prefix.run(exe or args.exe, "nitscope", server.display, extra_env)
         try:
             adapters = parse_report(out)
         except ShapeError as error:
             raise Failure(f"report shape: {error}\n{out}")
         check("Press any key" not in out, "nitscope paused although Wine gives it no console window of its own")
-        monitors = user32_monitors(prefix, args.helpers, xvfb.display)
+        monitors = user32_monitors(prefix, args.helpers, server.display)
         return status, adapters, err, monitors, out
     finally:
         prefix.close()
-        if xvfb:
-            xvfb.stop()
+        if server:
+            server.stop()
 
 
 def run_without_display(args, exe, name):
@@ -287,20 +377,54 @@ def unwritable_stdout(args):
         xvfb.stop()
 
 
-def two_screens(args):
-    screens = [(1024, 768), (800, 600)]
-    status, adapters, err, monitors, _ = run_display_setup(
-        args, screens, xinerama=True, registry=[("HKCU\\Software\\Wine\\X11 Driver", "UseXRandR", "N")])
+# Two screens of different sizes, the second to the right of the first and lower: (width,
+# height, left, top) each.
+TWO_SCREENS = [(1024, 768, 0, 0), (800, 600, 1024, 168)]
+
+
+def wine_major_version(wine):
+    text = subprocess.run([wine, "--version"], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL, timeout=60).stdout.decode("utf-8", "replace")
+    match = re.match(r"wine-(\d+)", text)
+    check(match, f"wine --version printed {text!r}")
+    return int(match.group(1))
+
+
+def check_two_outputs(status, adapters, err, monitors, rectangles):
+    """Outputs 0 and 1 of one adapter, \\.\DISPLAY1 and 2, with the given rectangles (width,
+    height, left, top), and user32 agrees."""
     check_clean_exit(status, err)
     outputs = all_outputs(adapters)
     check([output["name"] for output in outputs] == ["\\\\.\\DISPLAY1", "\\\\.\\DISPLAY2"],
           f"outputs {[output['name'] for output in outputs]}")
     check([int(output["index"]) for output in outputs] == [0, 1], "outputs are not 0 and 1 of one adapter")
-    for output, screen in zip(outputs, screens):
-        check((output["width"], output["height"]) == screen,
-              f"{output['name']}: coordinates {output['coordinates']} for screen {screen}")
+    for output, rectangle in zip(outputs, rectangles):
+        check((output["width"], output["height"], output["left"], output["top"]) == rectangle,
+              f"{output['name']}: coordinates {output['coordinates']} (width, height, top, left), "
+              f"not {rectangle} (width, height, left, top)")
         check(output["attached"] == "TRUE", f"{output['name']} not attached")
     check_outputs_agree_with_user32(adapters, monitors)
+
+
+def two_screens(args):
+    """Two screens, as XRandR outputs and as Xinerama screens."""
+    # XRandR, which every Wine follows: each screen an output of Xorg's dummy driver.
+    check_two_outputs(*run_display_setup(args, TWO_SCREENS, work_dir=os.path.join(args.work_dir, "xrandr"))[:4],
+                      TWO_SCREENS)
+
+    # Xinerama, with Wine told not to use XRandR: two Xvfb screens side by side.
+    status, adapters, err, monitors, _ = run_display_setup(
+        args, [(1024, 768), (800, 600)], xinerama=True,
+        registry=[("HKCU\\Software\\Wine\\X11 Driver", "UseXRandR", "N")],
+        work_dir=os.path.join(args.work_dir, "xinerama"))
+    # Neither Wine lays them out as X does: Wine 8 puts every monitor at the origin, each with
+    # its screen's size; Wine 10 takes a monitor's rectangle from its display mode, and without
+    # XRandR every monitor has the primary screen's mode at the origin.
+    if wine_major_version(find_wine()) < 10:
+        rectangles = [(1024, 768, 0, 0), (800, 600, 0, 0)]
+    else:
+        rectangles = [(1024, 768, 0, 0), (1024, 768, 0, 0)]
+    check_two_outputs(status, adapters, err, monitors, rectangles)
 
 
 def report_bytes(args):
@@ -414,7 +538,7 @@ def checker_lines(nitscope_exit_status):
         "ok matches-platform",
         "skip dpi-awareness: nitscope's process is asked while it waits at its pause, which it never does under Wine",
         "skip pause-in-own-console: Wine gives a new console's window to its conhost process, not to the program, "
-        f"so nitscope has no console of its own there (it returned at once, exit status {nitscope_exit_status})",
+        f"so nitscope has no console of its own there (it returned without waiting, exit status {nitscope_exit_status})",
         "ok no-pause-in-shared-console",
         "3 passed, 0 failed, 2 skipped",
     ]
@@ -441,23 +565,20 @@ def checker(args):
         status, _, lines = run_checker(prefix, args, "checker-no-display")
         check((status, lines) == (0, checker_lines(1)), f"without a display: exit {status}:\n" + "\n".join(lines))
         prefix.close()
-        setups = [([(1366, 768)], False), ([(1024, 768), (800, 600)], True)]
-        for screens, xinerama in setups:
-            if xinerama:
-                prefix.set_registry_value("HKCU\\Software\\Wine\\X11 Driver", "UseXRandR", "N")
-            xvfb = Xvfb(screens, xinerama, os.path.join(args.work_dir, "xvfb.log"))
+        for screens in ([(1366, 768)], TWO_SCREENS):
+            server = start_display(args.work_dir, screens)
             try:
                 # The set-up is what it claims: nitscope reports one output per screen.
-                report_status, out, _ = prefix.run(args.exe, "nitscope", xvfb.display)
+                report_status, out, _ = prefix.run(args.exe, "nitscope", server.display)
                 outputs = all_outputs(parse_report(out))
                 check((report_status, len(outputs)) == (0, len(screens)),
                       f"{len(screens)} screens: exit {report_status}, {len(outputs)} outputs")
-                status, _, lines = run_checker(prefix, args, f"checker-{len(screens)}-screens", xvfb.display)
+                status, _, lines = run_checker(prefix, args, f"checker-{len(screens)}-screens", server.display)
                 check((status, lines) == (0, checker_lines(0)),
                       f"{len(screens)} screens: exit {status}:\n" + "\n".join(lines))
             finally:
                 prefix.close()
-                xvfb.stop()
+                server.stop()
     finally:
         prefix.close()
 
@@ -468,7 +589,7 @@ STANDIN_FAULTS = [
     ("wrong-device-id", "matches-platform", "adapter 0 Device ID: report "),
     ("shifted-coordinates", "matches-platform", "adapter 0 output 0 Coordinates: report "),
     ("pause-in-any-console", "no-pause-in-shared-console",
-     "still running 5 s after it started in the checker's console"),
+     "it wrote \"Press any key to continue . . .\" in a console that is not its own"),
 ]
 
 
