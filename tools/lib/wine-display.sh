@@ -16,17 +16,22 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     export XDG_RUNTIME_DIR=$wine_runtime_dir
 fi
 
-# start_wine_display WIDTHxHEIGHT: the prefix, then Xvfb on a display number it picks itself.
-start_wine_display() {
+# make_wine_prefix: the prefix in WINEPREFIX, unless it is there; Wine ends with the script.
+make_wine_prefix() {
+    trap stop_wine_display EXIT
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         echo "$(basename "$0"): creating a Wine prefix in $WINEPREFIX" >&2
         env -u DISPLAY "$wine" wineboot -i >/dev/null 2>&1 </dev/null
         "$wineserver" -w
     fi
+}
+
+# start_wine_display WIDTHxHEIGHT: the prefix, then Xvfb on a display number it picks itself.
+start_wine_display() {
+    make_wine_prefix
     wine_display_file=$(mktemp)
     Xvfb -displayfd 3 -nolisten tcp -screen 0 "$1x24" >/dev/null 2>&1 3>"$wine_display_file" &
     wine_xvfb=$!
-    trap stop_wine_display EXIT
     for _ in $(seq 300); do
         [ -s "$wine_display_file" ] && break
         kill -0 "$wine_xvfb" 2>/dev/null || break
@@ -38,8 +43,7 @@ start_wine_display() {
 
 stop_wine_display() {
     "$wineserver" -k 2>/dev/null || true
-    kill "$wine_xvfb" 2>/dev/null || true
-    rm -f "$wine_display_file"
+    [ -z "${wine_xvfb:-}" ] || kill "$wine_xvfb" 2>/dev/null || true
+    [ -z "${wine_display_file:-}" ] || rm -f "$wine_display_file"
     [ -z "${wine_runtime_dir:-}" ] || rm -rf "$wine_runtime_dir"
-    [ -z "${wine_temporary_prefix:-}" ] || rm -rf "$wine_temporary_prefix"
 }
