@@ -47,69 +47,74 @@ def find_wineserver(wine):
     return found
 
 
+def start_x_server(name, args, log_path):
+    """Starts the X server `args` on a display number that it picks itself (-displayfd), its
+    output in `log_path`. Returns (process, display, log file) once it accepts clients."""
+    read_end, write_end = os.pipe()
+    log = open(log_path, "wb")
+    process = subprocess.Popen([args[0], "-displayfd", str(write_end), *args[1:]], pass_fds=(write_end,),
+                               stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
+    os.close(write_end)
+    try:
+        number = b""
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], 30)
+            chunk = os.read(read_end, 16) if ready else b""
+            if not chunk:
+                stop_x_server(process, log)
+                raise Failure(f"{name} did not start; see {log_path}")
+            number += chunk
+    finally:
+        os.close(read_end)
+    return process, ":" + number.decode().strip(), log
+
+
+def stop_x_server(process, log):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(10)
+    log.close()
+
+
 class Xvfb:
-    """A virtual X server on a display number it picks itself."""
+    """A virtual X server, Xvfb, with one X screen for each of `screens`, (width, height) each."""
 
     def __init__(self, screens, xinerama, log_path):
-        read_end, write_end = os.pipe()
-        args = ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset"]
+        args = ["Xvfb", "-nolisten", "tcp", "-noreset"]
         if xinerama:
             args.append("+xinerama")
         for number, (width, height) in enumerate(screens):
             args += ["-screen", str(number), f"{width}x{height}x24"]
-        self.log = open(log_path, "wb")
-        self.process = subprocess.Popen(args, pass_fds=(write_end,), stdin=subprocess.DEVNULL,
-                                        stdout=self.log, stderr=subprocess.STDOUT)
-        os.close(write_end)
-        try:
-            self.display = ":" + read_display_number(read_end, "Xvfb", os.path.dirname(log_path))
-        except Failure:
-            self.stop()
-            raise
-        finally:
-            os.close(read_end)
+        self.process, self.display, self.log = start_x_server("Xvfb", args, log_path)
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-        self.log.close()
+        stop_x_server(self.process, self.log)
 
 
 class XorgDummy:
     """An X server whose outputs Wine sees through XRandR, each screen an output of its own at a
-    position of the test's choice: Xorg with its dummy driver (xorg-dummy.conf), on a display
-    number it picks itself. Wine 10 takes every monitor's rectangle from XRandR; without it, it
-    gives each monitor the primary screen's rectangle (see two_screens)."""
+    position of the test's choice: Xorg with its dummy driver (xorg-dummy.conf). Wine 10 takes
+    every monitor's rectangle from XRandR; without it, it gives each monitor the primary
+    screen's rectangle (see two_screens)."""
 
     def __init__(self, screens, work_dir):
         """`screens` holds (width, height, left, top) for each screen; each size must be a mode
         that the dummy driver lists (1024x768, 800x600, 640x480 among them)."""
-        self.log = open(os.path.join(work_dir, "xorg.out"), "wb")
         # No configuration from the machine's xorg.conf.d: an empty folder stands in for it.
         config_dir = os.path.join(work_dir, "xorg.conf.d")
         os.makedirs(config_dir, exist_ok=True)
         xorg = "/usr/lib/xorg/Xorg" if os.access("/usr/lib/xorg/Xorg", os.X_OK) else shutil.which("Xorg")
         check(xorg, "no Xorg (Debian: apt-get install xserver-xorg-core xserver-xorg-video-dummy)")
-        read_end, write_end = os.pipe()
         # -sharevts: the server takes the virtual terminal it finds and never switches the
         # console of a machine it runs on to one of its own.
-        args = [xorg, "-displayfd", str(write_end), "-config", os.path.join(HERE, "xorg-dummy.conf"),
-                "-configdir", config_dir, "-logfile", os.path.join(work_dir, "xorg.log"),
-                "-noreset", "-nolisten", "tcp", "-sharevts", "-novtswitch"]
-        self.process = subprocess.Popen(args, pass_fds=(write_end,), stdin=subprocess.DEVNULL,
-                                        stdout=self.log, stderr=subprocess.STDOUT)
-        os.close(write_end)
-        try:
-            self.display = ":" + read_display_number(read_end, "Xorg", work_dir)
-        except Failure:
-            self.stop()
-            raise
-        finally:
-            os.close(read_end)
+        args = [xorg, "-config", os.path.join(HERE, "xorg-dummy.conf"), "-configdir", config_dir,
+                "-logfile", os.path.join(work_dir, "xorg.log"), "-noreset", "-nolisten", "tcp",
+                "-sharevts", "-novtswitch"]
+        self.process, self.display, self.log = start_x_server("Xorg", args, os.path.join(work_dir, "xorg.out"))
         try:
             self.lay_out(screens)
         except Failure:
@@ -140,26 +145,7 @@ class XorgDummy:
               f"xrandr lays out {monitors}, not {screens}")
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait(10)
-        self.log.close()
-
-
-def read_display_number(read_end, server, work_dir):
-    """The display number that an X server started with -displayfd writes once it is ready."""
-    number = b""
-    while not number.endswith(b"\n"):
-        ready, _, _ = select.select([read_end], [], [], 30)
-        chunk = os.read(read_end, 16) if ready else b""
-        if not chunk:
-            raise Failure(f"{server} did not start; see its log in {work_dir}")
-        number += chunk
-    return number.decode().strip()
+        stop_x_server(self.process, self.log)
 
 
 class WinePrefix:
@@ -462,6 +448,16 @@ def packaged_zip(args):
     found = files_below(unpacked)
     check(found == sorted(f"{folder}/{name}" for name in ("LICENSE", "README.md", "nitscope.exe")),
           f"zip holds {found}")
+    # The README in the zip is the repository's, written for the person who unpacked it: the
+    # builder's and tester's sections live in docs/, which the zip does not hold.
+    with open(os.path.join(unpacked, folder, "README.md"), "rb") as zipped, \
+            open(os.path.join(HERE, "..", "..", "README.md"), "rb") as repository:
+        readme = zipped.read()
+        check(readme == repository.read(), "the zip's README.md is not the repository's")
+    headings = re.findall(rb"^#+ (.*)$", readme, re.MULTILINE)
+    for section in (b"Reproducible builds", b"Building on Windows", b"Checking nitscope on Windows", b"Tests",
+                    b"Continuous integration", b"Source layout", b"Layout"):
+        check(section not in headings, f"the zip's README has the section {section.decode()!r}")
     screen = (1280, 1024)
     status, adapters, err, monitors, _ = run_display_setup(
         args, [screen], exe=os.path.join(unpacked, folder, "nitscope.exe"))
