@@ -203,6 +203,25 @@ bool press_key_in_console(const check_context& context, DWORD process_id, char* 
     return false;
 }
 
+// Writes a key to the console of the started nitscope, which waits at its prompt, and waits for
+// it to end. False with `problem` set when the key could not be written or did not end it.
+bool key_ends_wait(const check_context& context, const PROCESS_INFORMATION& started, DWORD* status, char* problem,
+                   size_t problem_size)
+{
+    char why[run_problem_size];
+    if (!press_key_in_console(context, started.dwProcessId, why, sizeof why)) {
+        snprintf(problem, problem_size, "writing a key to its console failed: %s", why);
+        return false;
+    }
+    if (WaitForSingleObject(started.hProcess, decides_within_ms) != WAIT_OBJECT_0) {
+        snprintf(problem, problem_size, "still waiting %lu s after a key was written to its console",
+                 static_cast<unsigned long>(decides_within_ms / 1000));
+        return false;
+    }
+    GetExitCodeProcess(started.hProcess, status);
+    return true;
+}
+
 void end_if_running(HANDLE process)
 {
     if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0) {
@@ -283,9 +302,16 @@ void check_pause_in_own_console(const check_context& context, check_result* dpi,
                    look.problem);
     } else if (!programs_own_new_consoles) {
         if (look.state == console_state::waiting) {
+            char after_key[run_problem_size];
+            if (key_ends_wait(context, started, &status, problem, sizeof problem)) {
+                snprintf(after_key, sizeof after_key, "a key ended it, exit status %lu",
+                         static_cast<unsigned long>(status));
+            } else {
+                snprintf(after_key, sizeof after_key, "%s", problem);
+            }
             set_result(pause, check_outcome::not_ok,
-                       "it waits for a key in a new console, whose window belongs to process %lu, not to nitscope",
-                       look.window_owner);
+                       "it waits for a key in a new console, whose window belongs to process %lu, not to nitscope (%s)",
+                       look.window_owner, after_key);
         } else if (context.on_wine) {
             set_result(pause, check_outcome::skip,
                        "Wine gives a new console's window to its conhost process, not to the program, so nitscope "
@@ -304,12 +330,9 @@ void check_pause_in_own_console(const check_context& context, check_result* dpi,
     } else if (look.window_owner != started.dwProcessId) {
         set_result(pause, check_outcome::not_ok, "its console's window belongs to process %lu, not to nitscope (%lu)",
                    look.window_owner, static_cast<unsigned long>(started.dwProcessId));
-    } else if (!press_key_in_console(context, started.dwProcessId, problem, sizeof problem)) {
-        set_result(pause, check_outcome::not_ok, "writing a key to its console failed: %s", problem);
-    } else if (WaitForSingleObject(started.hProcess, decides_within_ms) != WAIT_OBJECT_0) {
-        set_result(pause, check_outcome::not_ok, "still waiting %lu s after a key was written to its console",
-                   static_cast<unsigned long>(decides_within_ms / 1000));
-    } else if (GetExitCodeProcess(started.hProcess, &status) && status != context.due_exit_status) {
+    } else if (!key_ends_wait(context, started, &status, problem, sizeof problem)) {
+        set_result(pause, check_outcome::not_ok, "%s", problem);
+    } else if (status != context.due_exit_status) {
         set_result(pause, check_outcome::not_ok, "exit status %lu after the key, but %lu is due",
                    static_cast<unsigned long>(status), context.due_exit_status);
     } else {

@@ -605,7 +605,13 @@ def checker_faults(args):
             check(status == 1, shown)
             faults = [line for line in lines if line.startswith("not ok ")]
             check(any(line.startswith(f"not ok {check_name}: {why}") for line in faults), shown)
-            if check_name != "no-pause-in-shared-console":
+            if standin == "pause-in-any-console":
+                # Under Wine its console is conhost's, and it waits there all the same: the checker
+                # sees its prompt on that console, and the key it writes there ends it.
+                check(any(re.fullmatch(r"not ok pause-in-own-console: it waits for a key in a new console, whose "
+                                       r"window belongs to process \d+, not to nitscope \(a key ended it, exit "
+                                       r"status 0\)", line) for line in faults), shown)
+            else:
                 # One fault, one failed check: the others still pass.
                 expected = [line if not line.startswith(f"ok {check_name}") else None for line in checker_lines(0)]
                 expected[-1] = "2 passed, 1 failed, 2 skipped"
