@@ -6,10 +6,19 @@
 
 #include "host/records.h"
 
-#include <math.h>
 #include <stdint.h>
+#include <string.h>
 
 namespace {
+
+// IEEE 754 floats by their bits: exact on every compiler, where the C library's INFINITY and NAN
+// are constant expressions that some compilers warn about as overflowing.
+float float_from_bits(uint32_t bits)
+{
+    float value = 0;
+    memcpy(&value, &bits, sizeof value);
+    return value;
+}
 
 void print_adapters()
 {
@@ -34,8 +43,8 @@ void print_outputs()
         {0.0001f, 149.5f, 999999.0f},
         {0.00001f, 1000000.0f, 1234567.0f},
         {0.0000123f, 3.0e38f, -0.5f},
-        {INFINITY, -INFINITY, 1e-38f},
-        {NAN, -NAN, 0.0f},
+        {float_from_bits(0x7F800000u), float_from_bits(0xFF800000u), 1e-38f},
+        {float_from_bits(0x7FC00000u), float_from_bits(0xFFC00000u), 0.0f},
     };
     // LONG is 32 bits on Windows and in the host build alike; C's long is not.
     const LONG min = INT32_MIN;

@@ -1,11 +1,24 @@
 #include "windows/report_pieces.h"
 
-#include <math.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 namespace {
+
+// IEEE 754 doubles by their bits: exact on every compiler, where the C library's INFINITY and
+// NAN are constant expressions that some compilers warn about as overflowing.
+const uint64_t positive_infinity_bits = 0x7FF0000000000000u;
+const uint64_t negative_infinity_bits = 0xFFF0000000000000u;
+const uint64_t quiet_nan_bits = 0x7FF8000000000000u;
+
+double double_from_bits(uint64_t bits)
+{
+    double value = 0;
+    memcpy(&value, &bits, sizeof value);
+    return value;
+}
 
 // One line of the report, without its CR LF; `at` moves along it as values are taken.
 struct line_cursor {
@@ -181,9 +194,9 @@ bool take_number(line_cursor* line, bool fixed_three, printed_number* number)
     line_cursor rest = {at, line->end};
     bool spelled = true;
     if (take_text(&rest, "inf")) {
-        number->value = (*start == '-' ? -1 : 1) * static_cast<double>(INFINITY);
+        number->value = double_from_bits(*start == '-' ? negative_infinity_bits : positive_infinity_bits);
     } else if (at == start && take_text(&rest, "nan")) {
-        number->value = static_cast<double>(NAN);
+        number->value = double_from_bits(quiet_nan_bits);
     } else {
         spelled = false;
         const char* const digits = rest.at;
