@@ -44,28 +44,33 @@ def anchors(text):
     return found
 
 
+def links(text):
+    """(line number, target) for each link of the prose in `text`; inline code holds none."""
+    for number, line in prose_lines(text):
+        for target in LINK.findall(re.sub(r"`[^`]*`", "", line)):
+            yield number, target
+
+
 def broken_links(path):
     """(line number, link, why) for each link in the file at `path` that resolves to nothing."""
     with open(path, encoding="utf-8") as source:
         text = source.read()
     problems = []
-    for number, line in prose_lines(text):
-        # Inline code is not a link.
-        for target in LINK.findall(re.sub(r"`[^`]*`", "", line)):
-            if re.match(r"^[a-z][a-z0-9+.-]*:", target):
+    for number, target in links(text):
+        if re.match(r"^[a-z][a-z0-9+.-]*:", target):
+            continue
+        file_part, _, fragment = target.partition("#")
+        target_path = os.path.normpath(os.path.join(os.path.dirname(path), file_part)) if file_part else path
+        if not os.path.exists(target_path):
+            problems.append((number, target, "no such file"))
+            continue
+        if fragment:
+            if not target_path.endswith(".md"):
+                problems.append((number, target, "a heading in a file that is not Markdown"))
                 continue
-            file_part, _, fragment = target.partition("#")
-            target_path = os.path.normpath(os.path.join(os.path.dirname(path), file_part)) if file_part else path
-            if not os.path.exists(target_path):
-                problems.append((number, target, "no such file"))
-                continue
-            if fragment:
-                if not target_path.endswith(".md"):
-                    problems.append((number, target, "a heading in a file that is not Markdown"))
-                    continue
-                with open(target_path, encoding="utf-8") as linked:
-                    if fragment not in anchors(linked.read()):
-                        problems.append((number, target, f"no heading #{fragment} in {os.path.basename(target_path)}"))
+            with open(target_path, encoding="utf-8") as linked:
+                if fragment not in anchors(linked.read()):
+                    problems.append((number, target, f"no heading #{fragment} in {os.path.basename(target_path)}"))
     return problems
 
 
@@ -76,18 +81,19 @@ def documents(project):
 
 
 def main():
-    project = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
+    project = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
+    paths = documents(project)
     failures = 0
-    links = 0
-    for path in documents(os.path.abspath(project)):
+    count = 0
+    for path in paths:
         with open(path, encoding="utf-8") as source:
-            links += sum(len(LINK.findall(line)) for _, line in prose_lines(source.read()))
+            count += sum(1 for _ in links(source.read()))
         for number, target, why in broken_links(path):
             print(f"FAIL {os.path.relpath(path, project)}:{number}: ({target}): {why}")
             failures += 1
     if failures:
         return 1
-    print(f"ok: {links} links in {len(documents(os.path.abspath(project)))} documents")
+    print(f"ok: {count} links in {len(paths)} documents")
     return 0
 
 

@@ -12,10 +12,10 @@ import shutil
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
 from report_shape import ShapeError, parse_report  # noqa: E402
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 RUN_TIMEOUT = 90
 BOOT_TIMEOUT = 300
 NOT_AVAILABLE = "DXGI_ERROR_NOT_AVAILABLE"
