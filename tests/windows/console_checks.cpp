@@ -144,7 +144,8 @@ void run_role(const check_context& context, const wchar_t* role, unsigned long p
 void role_problem(const captured_run& run, char* problem, size_t problem_size)
 {
     if (!find_line(run.out, "error: ", problem, problem_size)) {
-        snprintf(problem, problem_size, "%s", run.problem[0] != '\0' ? run.problem : "the checker's helper run said nothing");
+        snprintf(problem, problem_size, "%s",
+                 run.problem[0] != '\0' ? run.problem : "the checker's helper run said nothing");
     }
 }
 
@@ -299,7 +300,8 @@ void check_pause_in_own_console(const check_context& context, check_result* dpi,
     }
 
     if (look.state == console_state::undecided) {
-        set_result(pause, check_outcome::not_ok, "in a console of its own it neither waited nor returned: %s",
+        set_result(pause, check_outcome::not_ok,
+                   "in a new console it neither waited nor returned (last line \"%s\"): %s", look.screen,
                    look.problem);
     } else if (!programs_own_new_consoles) {
         if (look.state == console_state::waiting) {
@@ -381,19 +383,19 @@ void check_no_pause_in_shared_console(const check_context& context, check_result
     }
 }
 
-int report_console_owner()
+namespace {
+
+// The process that owns the window of the console this process is attached to; 0 when the
+// console has no window.
+unsigned long console_window_owner()
 {
     DWORD owner = 0;
     const HWND window = GetConsoleWindow();
     if (window != nullptr) {
         GetWindowThreadProcessId(window, &owner);
     }
-    printf("owner: %lu\nself: %lu\n", static_cast<unsigned long>(owner),
-           static_cast<unsigned long>(GetCurrentProcessId()));
-    return 0;
+    return owner;
 }
-
-namespace {
 
 // Attaches to `process_id`'s console; false, with an "error: " line printed, when that fails.
 // `process`, a handle to that process or null, tells one that has ended (`returned` set) from
@@ -420,44 +422,29 @@ bool attach_to_console_of(unsigned long process_id, HANDLE process, bool* return
     }
 }
 
-HANDLE open_console_screen()
+// The attached console's screen ("CONOUT$") or input ("CONIN$").
+HANDLE open_console_buffer(const wchar_t* name)
 {
-    return CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                       OPEN_EXISTING, 0, nullptr);
+    return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       0, nullptr);
 }
 
-} // namespace
-
-int look_at_console_of(unsigned long process_id)
+// The look role, with `process` (a handle to that process, or null) open.
+int watch_console_of(unsigned long process_id, HANDLE process)
 {
-    // The checker holds its own handle to nitscope's process, so the id stays nitscope's even
-    // after it has ended.
-    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, process_id);
     bool returned = false;
-    if (!attach_to_console_of(process_id, process, &returned) && !returned) {
-        if (process != nullptr) {
-            CloseHandle(process);
+    if (!attach_to_console_of(process_id, process, &returned)) {
+        if (!returned) {
+            return 1;
         }
-        return 1;
-    }
-    if (returned) {
         printf("state: returned\n");
-        CloseHandle(process);
         return 0;
     }
-    DWORD owner = 0;
-    const HWND window = GetConsoleWindow();
-    if (window != nullptr) {
-        GetWindowThreadProcessId(window, &owner);
-    }
-    printf("owner: %lu\n", static_cast<unsigned long>(owner));
-    HANDLE screen = open_console_screen();
+    printf("owner: %lu\n", console_window_owner());
+    HANDLE screen = open_console_buffer(L"CONOUT$");
     if (screen == INVALID_HANDLE_VALUE) {
         printf("error: opening the console's screen failed: error %lu\n", GetLastError());
         FreeConsole();
-        if (process != nullptr) {
-            CloseHandle(process);
-        }
         return 1;
     }
     wchar_t found[512] = L"";
@@ -488,10 +475,27 @@ int look_at_console_of(unsigned long process_id)
     printf("screen: %s\nstate: %s\n", found_utf8, state);
     CloseHandle(screen);
     FreeConsole();
+    return 0;
+}
+
+} // namespace
+
+int report_console_owner()
+{
+    printf("owner: %lu\nself: %lu\n", console_window_owner(), static_cast<unsigned long>(GetCurrentProcessId()));
+    return 0;
+}
+
+int look_at_console_of(unsigned long process_id)
+{
+    // The checker holds its own handle to nitscope's process, so the id stays nitscope's even
+    // after it has ended.
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, process_id);
+    const int status = watch_console_of(process_id, process);
     if (process != nullptr) {
         CloseHandle(process);
     }
-    return 0;
+    return status;
 }
 
 int press_key_in_console_of(unsigned long process_id)
@@ -500,8 +504,7 @@ int press_key_in_console_of(unsigned long process_id)
     if (!attach_to_console_of(process_id, nullptr, &returned)) {
         return 1;
     }
-    HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
+    HANDLE input = open_console_buffer(L"CONIN$");
     if (input == INVALID_HANDLE_VALUE) {
         printf("error: opening the console's input failed: error %lu\n", GetLastError());
         FreeConsole();
