@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Two builds of one commit give the same nitscope.exe, zip and digest file: two copies of the
-source in folders of different names, built one after the other with the README's two commands
-under a different time zone, umask and locale. The zip's entries carry the commit's time,
+"""Two builds of one commit give the same nitscope.exe, zip, nitscope_check.exe and digest files:
+two copies of the source in folders of different names, built one after the other with the
+release build's two commands (cmake --preset windows, then cmake --build --preset windows) under
+a different time zone, umask and locale. The zip's entries carry the commit's time,
 SOURCE_DATE_EPOCH when it is set, and a fixed time in a source tree without git; no path of a
 build folder reaches the output."""
 
@@ -44,8 +45,24 @@ def copy_source(source, destination):
         os.remove(os.path.join(destination, name))
 
 
+# The second build's time zone: 14 hours ahead of UTC, as far from the first's as there is.
+FAR_TIME_ZONE = ("Pacific/Kiritimati", "+1400")
+
+
+def check_time_zone_is_real(name, offset):
+    """Without its zone file (tzdata), glibc takes an unknown time zone for UTC without a word,
+    and the second build would run in the first's time zone."""
+    env = {k: v for k, v in os.environ.items() if k != "TZ"}
+    env["TZ"] = name
+    shown = subprocess.run(["date", "+%z"], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                           check=True).stdout.decode().strip()
+    check(shown == offset, f"the time zone {name} is {shown} here, not {offset}: its zone file is missing "
+                           "(install tzdata, as tools/install-deps does), so the builds would not differ in time zone")
+
+
 def build(tree, log_path, **environment):
-    """The README's two commands, in a clean environment plus `environment` (umask included)."""
+    """The release build's two commands, in a clean environment plus `environment` (umask
+    included)."""
     env = {k: v for k, v in os.environ.items() if k not in ("SOURCE_DATE_EPOCH", "TZ", "LC_ALL", "LANG")}
     umask = environment.pop("umask", 0o022)
     env.update(environment)
@@ -63,6 +80,8 @@ def outputs(tree, version):
         "nitscope.exe": os.path.join(build_dir, "nitscope.exe"),
         zip_name: os.path.join(build_dir, "package", zip_name),
         zip_name + ".sha256": os.path.join(build_dir, "package", zip_name + ".sha256"),
+        "nitscope_check.exe": os.path.join(build_dir, "nitscope_check.exe"),
+        "nitscope_check.exe.sha256": os.path.join(build_dir, "nitscope_check.exe.sha256"),
     }
 
 
@@ -116,10 +135,11 @@ def main():
         copy_source(args.source, second)
         commit_time = int(git(args.source, "log", "-1", "--format=%ct"))
 
+        check_time_zone_is_real(*FAR_TIME_ZONE)
         build(first, log_path, TZ="UTC", LC_ALL="C", umask=0o022)
         # Later, so that every file of the second build is at least two seconds younger.
         time.sleep(2.5)
-        build(second, log_path, TZ="Pacific/Kiritimati", LC_ALL="C.UTF-8", umask=0o002)
+        build(second, log_path, TZ=FAR_TIME_ZONE[0], LC_ALL="C.UTF-8", umask=0o002)
 
         first_outputs, second_outputs = outputs(first, args.version), outputs(second, args.version)
         digests = {}
