@@ -79,14 +79,18 @@ struct fake_device_object : counted<ID3D11Device> {
 };
 
 struct fake_output6_object : counted<IDXGIOutput6> {
-    fake_output6_object(std::string object_name, const fake_output& spec)
-        : counted(std::move(object_name)), output(spec)
+    fake_output6_object(std::string object_name, const fake_output& spec, HMONITOR own_monitor)
+        : counted(std::move(object_name)), output(spec), monitor(own_monitor)
     {
     }
 
     HRESULT GetDesc1(DXGI_OUTPUT_DESC1* desc) override
     {
-        return get_desc1(*this, desc, output.desc, output.fills_desc, "the output description");
+        DXGI_OUTPUT_DESC1 contents = output.desc;
+        if (contents.Monitor == nullptr) {
+            contents.Monitor = monitor;
+        }
+        return get_desc1(*this, desc, contents, output.fills_desc, "the output description");
     }
 
     HRESULT FindClosestMatchingMode1(const DXGI_MODE_DESC1* mode_to_match,
@@ -110,11 +114,13 @@ struct fake_output6_object : counted<IDXGIOutput6> {
     }
 
     fake_output output;
+    HMONITOR monitor;
 };
 
 struct fake_output_object : counted<IDXGIOutput> {
-    fake_output_object(std::string view_id, const fake_output& spec)
-        : counted("output " + view_id), id(std::move(view_id)), output(spec)
+    fake_output_object(int adapter_index, int output_index, const fake_output& spec)
+        : counted("output " + output_id(adapter_index, output_index)), id(output_id(adapter_index, output_index)),
+          output(spec), monitor(monitor_of_output(adapter_index, output_index))
     {
     }
 
@@ -130,13 +136,14 @@ struct fake_output_object : counted<IDXGIOutput> {
             return output.query_status;
         }
         IDXGIOutput6* view = nullptr;
-        hand_out(std::make_unique<fake_output6_object>("output6 " + id, output), &view);
+        hand_out(std::make_unique<fake_output6_object>("output6 " + id, output, monitor), &view);
         *object = view;
         return output.query_status;
     }
 
     std::string id;
     fake_output output;
+    HMONITOR monitor;
 };
 
 struct fake_adapter_object : counted<IDXGIAdapter1> {
@@ -157,8 +164,7 @@ struct fake_adapter_object : counted<IDXGIAdapter1> {
         if (FAILED(spec.enum_status)) {
             return spec.enum_status;
         }
-        const std::string id = std::to_string(adapter_index) + "." + std::to_string(output_index);
-        hand_out(std::make_unique<fake_output_object>(id, spec), output);
+        hand_out(std::make_unique<fake_output_object>(adapter_index, static_cast<int>(output_index), spec), output);
         return spec.enum_status;
     }
 

@@ -8,6 +8,7 @@
 #include <dxgi1_6.h>
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ struct fake_output {
     // When false, FindClosestMatchingMode1 writes nothing and returns E_NOTIMPL.
     bool mode_search_writes = true;
     DXGI_FORMAT mode_format = DXGI_FORMAT_B8G8R8A8_UNORM;
+    // user32's view of the output's monitor. GetDesc1 gives a description without a monitor
+    // the output's own handle, as Windows gives every output one; GetMonitorInfoW on that
+    // handle gives `monitor_rect`, or the desktop coordinates when it is unset, and fails when
+    // `monitor_known` is false.
+    bool monitor_known = true;
+    std::optional<RECT> monitor_rect;
 };
 
 struct fake_adapter {

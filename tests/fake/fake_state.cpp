@@ -54,6 +54,19 @@ bool all_zero_bytes(const void* record, size_t size)
     return true;
 }
 
+std::string output_id(int adapter_index, int output_index)
+{
+    return std::to_string(adapter_index) + "." + std::to_string(output_index);
+}
+
+HMONITOR monitor_of_output(int adapter_index, int output_index)
+{
+    // Never null, and distinct for every output a test can describe.
+    const uintptr_t handle = 0x10000000u + static_cast<uintptr_t>(adapter_index) * 0x10000u +
+                             static_cast<uintptr_t>(output_index);
+    return reinterpret_cast<HMONITOR>(handle);
+}
+
 } // namespace fake
 
 void install_fake_machine(const fake_machine& machine)

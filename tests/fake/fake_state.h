@@ -29,6 +29,13 @@ void check_alive(const fake_object& object, const char* method);
 
 bool all_zero_bytes(const void* record, size_t size);
 
+// "A.O", the output's name in the trace.
+std::string output_id(int adapter_index, int output_index);
+
+// The monitor handle of output `output_index` of adapter `adapter_index`: what GetDesc1 gives
+// an output whose description names no monitor, and what GetMonitorInfoW knows.
+HMONITOR monitor_of_output(int adapter_index, int output_index);
+
 // IUnknown for every fake interface: counted references and a logged Release.
 template <typename Interface>
 struct counted : Interface, fake_object {

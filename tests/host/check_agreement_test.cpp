@@ -1,7 +1,9 @@
-// The checker's judgements, fed with nitscope's own report for fake machines: agreement with
-// the platform records (the same machine seen by the checker's walk), and whole writes.
+// The checker's own walk and its judgements, fed with nitscope's own report for fake machines:
+// agreement with the platform records (the same machine seen by the checker's walk against the
+// fake platform), and whole writes.
 
 #include "windows/platform_agreement.h"
+#include "windows/platform_walk.h"
 #include "windows/whole_messages.h"
 
 #include "fake/program_run.h"
@@ -17,58 +19,15 @@
 
 namespace {
 
-// Test names are ASCII, so each code unit is one byte.
-template <size_t unit_count>
-void ascii_name(const WCHAR (&field)[unit_count], char* out)
-{
-    size_t i = 0;
-    for (; i < unit_count && field[i] != 0; ++i) {
-        out[i] = static_cast<char>(field[i]);
-    }
-    out[i] = '\0';
-}
-
-rectangle from_rect(const RECT& r)
-{
-    return {r.left, r.top, r.right, r.bottom};
-}
-
-// What the checker's walk records for a machine whose walk goes through, with user32 agreeing.
+// The checker's own walk of the same machine, against the fake platform: what it records on
+// Windows. Every reference it took must be released, and every record zeroed before it is filled.
 std::unique_ptr<platform_view> view_of(const fake_machine& machine)
 {
+    install_fake_machine(machine);
     auto view = std::make_unique<platform_view>();
-    *view = platform_view{};
-    for (const fake_adapter& adapter : machine.adapters) {
-        adapter_record& record = view->adapters[view->adapter_count];
-        ascii_name(adapter.desc.Description, record.name);
-        record.vendor_id = adapter.desc.VendorId;
-        record.device_id = adapter.desc.DeviceId;
-        record.sub_sys_id = adapter.desc.SubSysId;
-        record.revision = adapter.desc.Revision;
-        record.luid_high = adapter.desc.AdapterLuid.HighPart;
-        record.luid_low = adapter.desc.AdapterLuid.LowPart;
-        for (const fake_output& output : adapter.outputs) {
-            const DXGI_OUTPUT_DESC1& desc = output.desc;
-            output_record& out = view->outputs[view->output_count++];
-            out.adapter = view->adapter_count;
-            ascii_name(desc.DeviceName, out.name);
-            out.desktop = from_rect(desc.DesktopCoordinates);
-            out.attached = desc.AttachedToDesktop;
-            out.bits_per_color = desc.BitsPerColor;
-            out.color_space = static_cast<uint32_t>(desc.ColorSpace);
-            const FLOAT* const xy[4] = {desc.RedPrimary, desc.GreenPrimary, desc.BluePrimary, desc.WhitePoint};
-            for (size_t i = 0; i < 4; ++i) {
-                out.chromaticities[i][0] = xy[i][0];
-                out.chromaticities[i][1] = xy[i][1];
-            }
-            out.luminances[0] = desc.MinLuminance;
-            out.luminances[1] = desc.MaxLuminance;
-            out.luminances[2] = desc.MaxFullFrameLuminance;
-            out.has_monitor = true;
-            out.monitor = out.desktop;
-        }
-        ++view->adapter_count;
-    }
+    walk_platform(view.get());
+    check_all_released();
+    EXPECT_EQ(trace().faults, std::vector<std::string>{});
     return view;
 }
 

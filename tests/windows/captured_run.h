@@ -7,30 +7,7 @@
 #include <stddef.h>
 #include <windows.h>
 
-constexpr size_t max_captured_bytes = 256 * 1024;
-constexpr size_t max_captured_messages = 4096;
-constexpr size_t run_problem_size = 512;
-
-struct message_log {
-    char bytes[max_captured_bytes];
-    size_t size;
-    size_t message_sizes[max_captured_messages];
-    size_t message_count;
-    // More came than the log holds; what it holds is the start.
-    bool overflowed;
-};
-
-struct captured_run {
-    message_log out;
-    message_log err;
-    unsigned long exit_status;
-    bool started;
-    // It returned by itself, rather than being ended after the timeout or on its output.
-    bool ended;
-    // Why the run did not go as planned (it could not start, or was ended after the timeout);
-    // empty when it returned by itself.
-    char problem[run_problem_size];
-};
+#include "windows/run_record.h"
 
 // Runs `program` with `arguments` (the rest of the command line, possibly empty), passing
 // `creation_flags` to CreateProcessW; standard input is the NUL device, and a console window

@@ -3,6 +3,8 @@
 // One check's outcome, printed as "ok NAME", "not ok NAME: why" or "skip NAME: why".
 
 #include <stddef.h>
+// Before the format attribute below: MinGW's <stdio.h> says which printf the build uses.
+#include <stdio.h>
 
 enum class check_outcome { ok, not_ok, skip };
 

@@ -8,68 +8,46 @@
 
 #include "windows/captured_run.h"
 #include "windows/system_function.h"
+#include "windows/verdicts.h"
 
 namespace {
 
 const wchar_t prompt[] = L"Press any key to continue . . .";
-const char prompt_utf8[] = "Press any key to continue . . .";
-
-// Whether nitscope waits or returns is judged from what it does (it shows its prompt, or it
-// ends), never from how long it takes; this only bounds how long a run that does neither may
-// hold the checker up. It is far above what a loaded machine needs.
-const DWORD decides_within_ms = 60000;
 
 // These came with Windows 10.
 using process_context_function = DPI_AWARENESS_CONTEXT(WINAPI*)(HANDLE);
 using contexts_equal_function = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT, DPI_AWARENESS_CONTEXT);
 using awareness_function = DPI_AWARENESS(WINAPI*)(DPI_AWARENESS_CONTEXT);
 
-const char* awareness_name(int awareness)
+// What Windows says of `process`'s DPI awareness.
+void gather_dpi_awareness(HANDLE process, dpi_facts* facts)
 {
-    switch (awareness) {
-    case 0:
-        return "DPI unaware";
-    case 1:
-        return "system DPI aware";
-    case 2:
-        return "per-monitor DPI aware (v1)";
-    default:
-        return "of unknown DPI awareness";
-    }
-}
-
-void check_dpi_awareness(HANDLE process, check_result* result)
-{
+    memset(facts, 0, sizeof *facts);
     const auto context_of =
         system_function<process_context_function>(L"user32.dll", "GetDpiAwarenessContextForProcess");
     const auto equal = system_function<contexts_equal_function>(L"user32.dll", "AreDpiAwarenessContextsEqual");
     if (context_of == nullptr || equal == nullptr) {
-        set_result(result, check_outcome::not_ok, "user32.dll has no %s (Windows 10 1803 and later have it)",
-                   context_of == nullptr ? "GetDpiAwarenessContextForProcess" : "AreDpiAwarenessContextsEqual");
+        facts->missing_function =
+            context_of == nullptr ? "GetDpiAwarenessContextForProcess" : "AreDpiAwarenessContextsEqual";
         return;
     }
     const DPI_AWARENESS_CONTEXT context = context_of(process);
     if (context == nullptr) {
-        set_result(result, check_outcome::not_ok, "GetDpiAwarenessContextForProcess failed: error %lu",
-                   GetLastError());
+        facts->no_context = true;
+        facts->context_error = GetLastError();
         return;
     }
-    if (equal(context, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {
-        set_passed(result);
-        return;
-    }
+    facts->per_monitor_v2 = equal(context, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) != FALSE;
     const auto awareness_of =
         system_function<awareness_function>(L"user32.dll", "GetAwarenessFromDpiAwarenessContext");
-    const int awareness = awareness_of != nullptr ? static_cast<int>(awareness_of(context)) : -1;
-    set_result(result, check_outcome::not_ok, "Windows made nitscope's process %s, not per-monitor v2 aware",
-               awareness_name(awareness));
+    facts->awareness = awareness_of != nullptr ? static_cast<int>(awareness_of(context)) : -1;
 }
 
-bool start_in_new_console(const wchar_t* program, PROCESS_INFORMATION* started, check_result* result)
+bool start_in_new_console(const wchar_t* program, PROCESS_INFORMATION* started, char* problem, size_t problem_size)
 {
     static wchar_t line[4096];
     if (!command_line_for(program, L"", line, sizeof line / sizeof line[0])) {
-        set_result(result, check_outcome::not_ok, "the command line is too long");
+        snprintf(problem, problem_size, "the command line is too long");
         return false;
     }
     STARTUPINFOW startup;
@@ -82,23 +60,12 @@ bool start_in_new_console(const wchar_t* program, PROCESS_INFORMATION* started, 
     memset(started, 0, sizeof *started);
     if (!CreateProcessW(program, line, nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr, &startup,
                         started)) {
-        set_result(result, check_outcome::not_ok, "could not start %ls: error %lu", program, GetLastError());
+        snprintf(problem, problem_size, "could not start %ls: error %lu", program, GetLastError());
         return false;
     }
     CloseHandle(started->hThread);
     return true;
 }
-
-// What the second role saw of nitscope's console.
-enum class console_state { undecided, waiting, returned };
-
-struct console_look {
-    console_state state;
-    // The process that owns the console's window (0 when it has none).
-    unsigned long window_owner;
-    char screen[512];
-    char problem[run_problem_size];
-};
 
 // The text after `label` up to the line's end, from the second role's CR LF output.
 bool find_line(const message_log& log, const char* label, char* value, size_t value_size)
@@ -171,23 +138,22 @@ bool probe_new_console(const check_context& context, unsigned long* owner, unsig
 
 // Runs the look role on `process_id`'s console: a process attached to that console watches
 // it until nitscope shows its prompt or ends, so that the checker's own console stays as it is.
-void look_at_console(const check_context& context, DWORD process_id, console_look* look)
+void look_at_console(const check_context& context, DWORD process_id, pause_facts* facts)
 {
     static captured_run run;
-    memset(look, 0, sizeof *look);
     run_role(context, console_role_argument, process_id, DETACHED_PROCESS, &run);
     char text[32];
     if (find_line(run.out, "owner: ", text, sizeof text)) {
-        look->window_owner = strtoul(text, nullptr, 10);
+        facts->window_owner = strtoul(text, nullptr, 10);
     }
-    find_line(run.out, "screen: ", look->screen, sizeof look->screen);
+    find_line(run.out, "screen: ", facts->screen, sizeof facts->screen);
     if (find_line(run.out, "state: ", text, sizeof text)) {
-        look->state = strcmp(text, "waiting") == 0    ? console_state::waiting
-                      : strcmp(text, "returned") == 0 ? console_state::returned
-                                                      : console_state::undecided;
+        facts->state = strcmp(text, "waiting") == 0    ? console_state::waiting
+                       : strcmp(text, "returned") == 0 ? console_state::returned
+                                                       : console_state::undecided;
     }
-    if (look->state == console_state::undecided) {
-        role_problem(run, look->problem, sizeof look->problem);
+    if (facts->state == console_state::undecided) {
+        role_problem(run, facts->look_problem, sizeof facts->look_problem);
     }
 }
 
@@ -268,119 +234,60 @@ bool find_prompt_line(HANDLE screen, wchar_t* found, size_t found_size)
 
 void check_pause_in_own_console(const check_context& context, check_result* dpi, check_result* pause)
 {
-    unsigned long new_console_owner = 0;
-    unsigned long probe = 0;
-    char problem[run_problem_size];
-    if (!probe_new_console(context, &new_console_owner, &probe, problem, sizeof problem)) {
-        set_result(pause, check_outcome::not_ok, "who owns a new console's window is unknown: %s", problem);
-        set_result(dpi, check_outcome::not_ok, "nitscope was not run in a console of its own");
-        return;
-    }
-    const bool programs_own_new_consoles = new_console_owner == probe;
-
+    static pause_facts facts;
+    memset(&facts, 0, sizeof facts);
+    facts.owner_known = probe_new_console(context, &facts.new_console_owner, &facts.probe_process,
+                                          facts.owner_problem, sizeof facts.owner_problem);
     PROCESS_INFORMATION started;
-    if (!start_in_new_console(context.nitscope, &started, pause)) {
-        set_result(dpi, check_outcome::not_ok, "nitscope could not be started in a console of its own");
-        return;
+    memset(&started, 0, sizeof started);
+    if (facts.owner_known) {
+        facts.started = start_in_new_console(context.nitscope, &started, facts.start_problem, sizeof facts.start_problem);
     }
-    console_look look;
-    look_at_console(context, started.dwProcessId, &look);
-    DWORD status = 0;
-    if (look.state == console_state::returned) {
-        WaitForSingleObject(started.hProcess, decides_within_ms);
-        GetExitCodeProcess(started.hProcess, &status);
-    }
-    if (look.state == console_state::waiting) {
-        check_dpi_awareness(started.hProcess, dpi);
-    } else if (look.state == console_state::returned && context.on_wine && !programs_own_new_consoles) {
-        set_result(dpi, check_outcome::skip,
-                   "nitscope's process is asked while it waits at its pause, which it never does under Wine");
-    } else {
-        set_result(dpi, check_outcome::not_ok, "nitscope did not wait at its pause, so its process could not be asked");
-    }
-
-    if (look.state == console_state::undecided) {
-        set_result(pause, check_outcome::not_ok,
-                   "in a new console it neither waited nor returned (last line \"%s\"): %s", look.screen,
-                   look.problem);
-    } else if (!programs_own_new_consoles) {
-        if (look.state == console_state::waiting) {
-            char after_key[run_problem_size];
-            if (key_ends_wait(context, started, &status, problem, sizeof problem)) {
-                snprintf(after_key, sizeof after_key, "a key ended it, exit status %lu",
-                         static_cast<unsigned long>(status));
-            } else {
-                snprintf(after_key, sizeof after_key, "%s", problem);
-            }
-            set_result(pause, check_outcome::not_ok,
-                       "it waits for a key in a new console, whose window belongs to process %lu, not to nitscope (%s)",
-                       look.window_owner, after_key);
-        } else if (context.on_wine) {
-            set_result(pause, check_outcome::skip,
-                       "Wine gives a new console's window to its conhost process, not to the program, so nitscope "
-                       "has no console of its own there (it returned without waiting, exit status %lu)",
-                       static_cast<unsigned long>(status));
-        } else {
-            set_result(pause, check_outcome::not_ok,
-                       "a new console's window belongs to process %lu, not to the program started in it (%lu), so "
-                       "nitscope cannot have a console of its own here (a terminal that takes over new consoles?)",
-                       new_console_owner, probe);
+    if (facts.started) {
+        facts.nitscope_process = started.dwProcessId;
+        look_at_console(context, started.dwProcessId, &facts);
+        if (facts.state == console_state::returned) {
+            DWORD status = 0;
+            WaitForSingleObject(started.hProcess, decides_within_ms);
+            GetExitCodeProcess(started.hProcess, &status);
+            facts.exit_status = status;
+        } else if (facts.state == console_state::waiting) {
+            // Asked while it waits, then given its key, whoever owns the window.
+            gather_dpi_awareness(started.hProcess, &facts.dpi);
+            DWORD status = 0;
+            facts.key_ended_it =
+                key_ends_wait(context, started, &status, facts.key_problem, sizeof facts.key_problem);
+            facts.exit_status = status;
         }
-    } else if (look.state == console_state::returned) {
-        set_result(pause, check_outcome::not_ok,
-                   "in a console of its own it returned without waiting for a key (exit status %lu)",
-                   static_cast<unsigned long>(status));
-    } else if (look.window_owner != started.dwProcessId) {
-        set_result(pause, check_outcome::not_ok, "its console's window belongs to process %lu, not to nitscope (%lu)",
-                   look.window_owner, static_cast<unsigned long>(started.dwProcessId));
-    } else if (!key_ends_wait(context, started, &status, problem, sizeof problem)) {
-        set_result(pause, check_outcome::not_ok, "%s", problem);
-    } else if (status != context.due_exit_status) {
-        set_result(pause, check_outcome::not_ok, "exit status %lu after the key, but %lu is due",
-                   static_cast<unsigned long>(status), context.due_exit_status);
-    } else {
-        set_passed(pause);
+        // Never left waiting for a key that nobody will press.
+        end_if_running(started.hProcess);
+        CloseHandle(started.hProcess);
     }
-    // Never left waiting for a key that nobody will press.
-    end_if_running(started.hProcess);
-    CloseHandle(started.hProcess);
+    judge_pause_in_own_console(facts, context, dpi, pause);
 }
 
 void check_no_pause_in_shared_console(const check_context& context, check_result* result)
 {
+    static captured_run run;
+    memset(&run, 0, sizeof run);
+    shared_console_facts facts = {true, 0, &run, false};
     // A console with a window that is the checker's, as a shell's is the shell's. A console
     // without a window (a parent's CREATE_NO_WINDOW) would not show the difference.
     if (GetConsoleWindow() == nullptr) {
         FreeConsole();
         if (!AllocConsole()) {
-            set_result(result, check_outcome::not_ok,
-                       "the checker has no console window, and AllocConsole failed: error %lu", GetLastError());
-            return;
-        }
-        const HWND window = GetConsoleWindow();
-        if (window != nullptr) {
+            facts.has_console = false;
+            facts.alloc_error = GetLastError();
+        } else if (const HWND window = GetConsoleWindow(); window != nullptr) {
             ShowWindow(window, SW_HIDE);
         }
     }
-    // A run that writes the prompt is ended there: it is about to wait for a key.
-    static captured_run run;
-    run_captured(context.nitscope, L"", 0, decides_within_ms, prompt_utf8, &run);
-    const bool prompted = log_contains(run.out, prompt_utf8);
-    if (!run.started) {
-        set_result(result, check_outcome::not_ok, "%s", run.problem);
-    } else if (prompted) {
-        set_result(result, check_outcome::not_ok, "it wrote \"%s\" in a console that is not its own", prompt_utf8);
-    } else if (!run.ended) {
-        set_result(result, check_outcome::not_ok,
-                   "still running %lu s after it started in the checker's console: it waits in a console that is "
-                   "not its own",
-                   static_cast<unsigned long>(decides_within_ms / 1000));
-    } else if (run.exit_status != context.due_exit_status) {
-        set_result(result, check_outcome::not_ok, "exit status %lu, but %lu is due", run.exit_status,
-                   context.due_exit_status);
-    } else {
-        set_passed(result);
+    if (facts.has_console) {
+        // A run that writes the prompt is ended there: it is about to wait for a key.
+        run_captured(context.nitscope, L"", 0, decides_within_ms, prompt_text, &run);
+        facts.prompted = log_contains(run.out, prompt_text);
     }
+    judge_no_pause_in_shared_console(facts, context, result);
 }
 
 namespace {
@@ -461,7 +368,7 @@ int watch_console_of(unsigned long process_id, HANDLE process)
         }
         if (GetTickCount64() >= deadline) {
             printf("error: in %lu s it neither showed \"%s\" nor ended\n",
-                   static_cast<unsigned long>(decides_within_ms / 1000), prompt_utf8);
+                   static_cast<unsigned long>(decides_within_ms / 1000), prompt_text);
             break;
         }
         Sleep(50);

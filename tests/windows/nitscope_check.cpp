@@ -3,7 +3,6 @@
 // checks the nitscope.exe in its own folder. Prints the platform, one line per check ("ok",
 // "not ok" or "skip"), and a summary; exits 1 when any check is not ok.
 
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -19,22 +18,7 @@
 #include "windows/platform_walk.h"
 #include "windows/report_pieces.h"
 #include "windows/system_function.h"
-#include "windows/whole_messages.h"
-
-void set_passed(check_result* result)
-{
-    result->outcome = check_outcome::ok;
-    result->why[0] = '\0';
-}
-
-void set_result(check_result* result, check_outcome outcome, const char* format, ...)
-{
-    result->outcome = outcome;
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(result->why, sizeof result->why, format, arguments);
-    va_end(arguments);
-}
+#include "windows/verdicts.h"
 
 namespace {
 
@@ -98,34 +82,8 @@ void check_report_run(const check_context& context, const platform_view& view, c
 {
     static captured_run run;
     static report_reading report;
-    if (!run_captured(context.nitscope, L"", DETACHED_PROCESS, report_run_timeout_ms, nullptr, &run)) {
-        set_result(whole, check_outcome::not_ok, "%s", run.problem);
-        set_result(matches, check_outcome::not_ok, "%s", run.problem);
-        return;
-    }
-    if (run.out.overflowed || run.err.overflowed) {
-        set_result(whole, check_outcome::not_ok, "more output than the checker holds (%zu bytes, %zu messages)",
-                   max_captured_bytes, max_captured_messages);
-        set_result(matches, check_outcome::not_ok, "%s", whole->why);
-        return;
-    }
-    if (!read_report(run.out.bytes, run.out.size, &report)) {
-        set_result(whole, check_outcome::not_ok, "the messages do not make a whole report: %s", report.error);
-        set_result(matches, check_outcome::not_ok, "the report cannot be read: %s", report.error);
-        return;
-    }
-    if (writes_are_whole(report, run.out.message_sizes, run.out.message_count, run.err.message_sizes,
-                         run.err.message_count, whole->why, sizeof whole->why)) {
-        set_passed(whole);
-    } else {
-        whole->outcome = check_outcome::not_ok;
-    }
-    if (run_matches_platform(report, run.err.bytes, run.err.size, run.exit_status, view, matches->why,
-                             sizeof matches->why)) {
-        set_passed(matches);
-    } else {
-        matches->outcome = check_outcome::not_ok;
-    }
+    const bool whole_run = run_captured(context.nitscope, L"", DETACHED_PROCESS, report_run_timeout_ms, nullptr, &run);
+    judge_report_run(run, whole_run, view, &report, whole, matches);
 }
 
 // The file beside the checker's own, or the path given made whole.

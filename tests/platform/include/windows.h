@@ -49,6 +49,9 @@ struct GUID {
 typedef GUID IID;
 typedef const IID& REFIID;
 
+#define FALSE 0
+#define TRUE 1
+
 #define S_OK ((HRESULT)0)
 #define E_NOTIMPL ((HRESULT)0x80004001)
 #define E_NOINTERFACE ((HRESULT)0x80004002)
@@ -56,9 +59,22 @@ typedef const IID& REFIID;
 #define SUCCEEDED(status) (((HRESULT)(status)) >= 0)
 #define FAILED(status) (((HRESULT)(status)) < 0)
 
-// kernel32 and user32: the console window and its owner.
+#define CP_UTF8 65001u
+
+struct MONITORINFO {
+    DWORD cbSize;
+    RECT rcMonitor;
+    RECT rcWork;
+    DWORD dwFlags;
+};
+
+// kernel32 and user32: the console window and its owner; what nitscope_check's own walk also
+// asks, a monitor's rectangle and UTF-16 to UTF-8.
 extern "C" {
 HWND GetConsoleWindow(void);
 DWORD GetWindowThreadProcessId(HWND window, LPDWORD process_id);
 DWORD GetCurrentProcessId(void);
+BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info);
+int WideCharToMultiByte(UINT code_page, DWORD flags, const WCHAR* wide, int wide_length, char* multi_byte,
+                        int multi_byte_size, const char* default_char, BOOL* used_default_char);
 }

@@ -1,0 +1,171 @@
+#include "windows/verdicts.h"
+
+#include <stdio.h>
+
+#include "windows/platform_agreement.h"
+#include "windows/whole_messages.h"
+
+namespace {
+
+const char* awareness_name(int awareness)
+{
+    switch (awareness) {
+    case 0:
+        return "DPI unaware";
+    case 1:
+        return "system DPI aware";
+    case 2:
+        return "per-monitor DPI aware (v1)";
+    default:
+        return "of unknown DPI awareness";
+    }
+}
+
+// pause-in-own-console where a new console's window is not the program's.
+void judge_pause_in_foreign_console(const pause_facts& facts, const check_context& context, check_result* pause)
+{
+    if (facts.state == console_state::waiting) {
+        char after_key[run_problem_size];
+        if (facts.key_ended_it) {
+            snprintf(after_key, sizeof after_key, "a key ended it, exit status %lu", facts.exit_status);
+        } else {
+            snprintf(after_key, sizeof after_key, "%s", facts.key_problem);
+        }
+        set_result(pause, check_outcome::not_ok,
+                   "it waits for a key in a new console, whose window belongs to process %lu, not to nitscope (%s)",
+                   facts.window_owner, after_key);
+    } else if (context.on_wine) {
+        set_result(pause, check_outcome::skip,
+                   "Wine gives a new console's window to its conhost process, not to the program, so nitscope "
+                   "has no console of its own there (it returned without waiting, exit status %lu)",
+                   facts.exit_status);
+    } else {
+        set_result(pause, check_outcome::not_ok,
+                   "a new console's window belongs to process %lu, not to the program started in it (%lu), so "
+                   "nitscope cannot have a console of its own here (a terminal that takes over new consoles?)",
+                   facts.new_console_owner, facts.probe_process);
+    }
+}
+
+} // namespace
+
+void judge_report_run(const captured_run& run, bool whole_run, const platform_view& view, report_reading* report,
+                      check_result* whole, check_result* matches)
+{
+    if (!whole_run) {
+        set_result(whole, check_outcome::not_ok, "%s", run.problem);
+        set_result(matches, check_outcome::not_ok, "%s", run.problem);
+        return;
+    }
+    if (run.out.overflowed || run.err.overflowed) {
+        set_result(whole, check_outcome::not_ok, "more output than the checker holds (%zu bytes, %zu messages)",
+                   max_captured_bytes, max_captured_messages);
+        set_result(matches, check_outcome::not_ok, "%s", whole->why);
+        return;
+    }
+    if (!read_report(run.out.bytes, run.out.size, report)) {
+        set_result(whole, check_outcome::not_ok, "the messages do not make a whole report: %s", report->error);
+        set_result(matches, check_outcome::not_ok, "the report cannot be read: %s", report->error);
+        return;
+    }
+    if (writes_are_whole(*report, run.out.message_sizes, run.out.message_count, run.err.message_sizes,
+                         run.err.message_count, whole->why, sizeof whole->why)) {
+        set_passed(whole);
+    } else {
+        whole->outcome = check_outcome::not_ok;
+    }
+    if (run_matches_platform(*report, run.err.bytes, run.err.size, run.exit_status, view, matches->why,
+                             sizeof matches->why)) {
+        set_passed(matches);
+    } else {
+        matches->outcome = check_outcome::not_ok;
+    }
+}
+
+void judge_dpi_awareness(const dpi_facts& facts, check_result* result)
+{
+    if (facts.missing_function != nullptr) {
+        set_result(result, check_outcome::not_ok, "user32.dll has no %s (Windows 10 1803 and later have it)",
+                   facts.missing_function);
+    } else if (facts.no_context) {
+        set_result(result, check_outcome::not_ok, "GetDpiAwarenessContextForProcess failed: error %lu",
+                   facts.context_error);
+    } else if (facts.per_monitor_v2) {
+        set_passed(result);
+    } else {
+        set_result(result, check_outcome::not_ok, "Windows made nitscope's process %s, not per-monitor v2 aware",
+                   awareness_name(facts.awareness));
+    }
+}
+
+void judge_pause_in_own_console(const pause_facts& facts, const check_context& context, check_result* dpi,
+                                check_result* pause)
+{
+    if (!facts.owner_known) {
+        set_result(pause, check_outcome::not_ok, "who owns a new console's window is unknown: %s",
+                   facts.owner_problem);
+        set_result(dpi, check_outcome::not_ok, "nitscope was not run in a console of its own");
+        return;
+    }
+    if (!facts.started) {
+        set_result(pause, check_outcome::not_ok, "%s", facts.start_problem);
+        set_result(dpi, check_outcome::not_ok, "nitscope could not be started in a console of its own");
+        return;
+    }
+    const bool programs_own_new_consoles = facts.new_console_owner == facts.probe_process;
+
+    if (facts.state == console_state::waiting) {
+        judge_dpi_awareness(facts.dpi, dpi);
+    } else if (facts.state == console_state::returned && context.on_wine && !programs_own_new_consoles) {
+        set_result(dpi, check_outcome::skip,
+                   "nitscope's process is asked while it waits at its pause, which it never does under Wine");
+    } else {
+        set_result(dpi, check_outcome::not_ok, "nitscope did not wait at its pause, so its process could not be asked");
+    }
+
+    if (facts.state == console_state::undecided) {
+        set_result(pause, check_outcome::not_ok,
+                   "in a new console it neither waited nor returned (last line \"%s\"): %s", facts.screen,
+                   facts.look_problem);
+    } else if (!programs_own_new_consoles) {
+        judge_pause_in_foreign_console(facts, context, pause);
+    } else if (facts.state == console_state::returned) {
+        set_result(pause, check_outcome::not_ok,
+                   "in a console of its own it returned without waiting for a key (exit status %lu)",
+                   facts.exit_status);
+    } else if (facts.window_owner != facts.nitscope_process) {
+        set_result(pause, check_outcome::not_ok, "its console's window belongs to process %lu, not to nitscope (%lu)",
+                   facts.window_owner, facts.nitscope_process);
+    } else if (!facts.key_ended_it) {
+        set_result(pause, check_outcome::not_ok, "%s", facts.key_problem);
+    } else if (facts.exit_status != context.due_exit_status) {
+        set_result(pause, check_outcome::not_ok, "exit status %lu after the key, but %lu is due", facts.exit_status,
+                   context.due_exit_status);
+    } else {
+        set_passed(pause);
+    }
+}
+
+void judge_no_pause_in_shared_console(const shared_console_facts& facts, const check_context& context,
+                                      check_result* result)
+{
+    const captured_run& run = *facts.run;
+    if (!facts.has_console) {
+        set_result(result, check_outcome::not_ok,
+                   "the checker has no console window, and AllocConsole failed: error %lu", facts.alloc_error);
+    } else if (!run.started) {
+        set_result(result, check_outcome::not_ok, "%s", run.problem);
+    } else if (facts.prompted) {
+        set_result(result, check_outcome::not_ok, "it wrote \"%s\" in a console that is not its own", prompt_text);
+    } else if (!run.ended) {
+        set_result(result, check_outcome::not_ok,
+                   "still running %lu s after it started in the checker's console: it waits in a console that is "
+                   "not its own",
+                   decides_within_ms / 1000);
+    } else if (run.exit_status != context.due_exit_status) {
+        set_result(result, check_outcome::not_ok, "exit status %lu, but %lu is due", run.exit_status,
+                   context.due_exit_status);
+    } else {
+        set_passed(result);
+    }
+}
