@@ -2,9 +2,9 @@
 // agreement with the platform records (the same machine seen by the checker's walk against the
 // fake platform), and whole writes.
 
-#include "windows/platform_agreement.h"
-#include "windows/platform_walk.h"
-#include "windows/whole_messages.h"
+#include "checker/platform_agreement.h"
+#include "checker/windows_platform_walk.h"
+#include "checker/whole_messages.h"
 
 #include "fake/program_run.h"
 #include "host/machines.h"

@@ -2,12 +2,12 @@
 // outcome of each check, the ones that only a Windows desktop produces included, with the
 // message it prints.
 
-#include "windows/verdicts.h"
+#include "checker/verdicts.h"
 
 #include "fake/program_run.h"
 #include "host/machines.h"
 #include "host/text_mode.h"
-#include "windows/platform_walk.h"
+#include "checker/windows_platform_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -63,14 +63,14 @@ check_result fresh(const char* name)
     return result;
 }
 
-// The facts of a run in a new console on Windows: the probe owned its console's window, and so
+// The facts of a run in a new console on Windows: the owner role owned its console's window, and so
 // did nitscope, which waited, was per-monitor v2 aware, and ended with exit status 0 on a key.
 pause_facts windows_pause()
 {
     pause_facts facts{};
     facts.owner_known = true;
     facts.new_console_owner = 300;
-    facts.probe_process = 300;
+    facts.owner_role_process = 300;
     facts.started = true;
     facts.nitscope_process = 400;
     facts.state = console_state::waiting;
@@ -143,7 +143,7 @@ TEST(verdicts, pause_in_own_console_and_dpi_awareness_from_one_run)
          skip("nitscope's process is asked while it waits at its pause, which it never does under Wine"),
          skip("Wine gives a new console's window to its conhost process, not to the program, so nitscope has no "
               "console of its own there (it returned without waiting, exit status 0)")},
-        {"the probe did not answer",
+        {"the owner role did not answer",
          [] {
              auto f = windows_pause();
              f.owner_known = false;

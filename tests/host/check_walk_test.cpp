@@ -2,7 +2,7 @@
 // what nitscope visits and ends with the failure line nitscope ends with, records user32's view
 // of each monitor, converts names as Windows does, and releases every reference it takes.
 
-#include "windows/platform_walk.h"
+#include "checker/windows_platform_walk.h"
 
 #include "fake/program_run.h"
 #include "host/machines.h"

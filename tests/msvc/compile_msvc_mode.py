@@ -17,7 +17,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 # Where the Windows programs' sources live: nitscope, nitscope_check and its stand-ins, the
 # report probe and the Wine tests' helpers.
-WINDOWS_SOURCE_DIRS = ("src", "tests/windows", "tests/probe", "tests/wine/helpers")
+WINDOWS_SOURCE_DIRS = ("src", "tests/checker", "tests/probe", "tests/wine/helpers")
 
 
 def windows_sources(project):
@@ -42,7 +42,7 @@ def main():
          "--toolchain", os.path.join(HERE, "clang-cl-wine.cmake"),
          "-DCMAKE_BUILD_TYPE=MinSizeRel", "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON",
          # The stand-ins and the Wine helpers too, which only cross builds make by default.
-         "-DNITSCOPE_BUILD_WINE_HELPERS=ON"],
+         "-DNITSCOPE_BUILD_TEST_PROGRAMS=ON"],
         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300)
     if configure.returncode != 0:
         print(configure.stdout)

@@ -7,7 +7,7 @@
 #include <stddef.h>
 #include <windows.h>
 
-#include "windows/run_record.h"
+#include "checker/run_record.h"
 
 // Runs `program` with `arguments` (the rest of the command line, possibly empty), passing
 // `creation_flags` to CreateProcessW; standard input is the NUL device, and a console window

@@ -8,17 +8,20 @@
 
 #include <stddef.h>
 
-#include "windows/check_result.h"
-#include "windows/platform_view.h"
-#include "windows/report_pieces.h"
-#include "windows/run_record.h"
+#include "checker/check_result.h"
+#include "checker/platform_view.h"
+#include "checker/report_pieces.h"
+#include "checker/run_record.h"
 
 // Whether nitscope waits or returns is judged from what it does (it shows its prompt, or it
 // ends), never from how long it takes; this only bounds how long a run that does neither may
 // hold the checker up. It is far above what a loaded machine needs.
 constexpr unsigned long decides_within_ms = 60000;
 
-constexpr const char prompt_text[] = "Press any key to continue . . .";
+// nitscope's pause prompt, as its standard output carries it and as its console shows it.
+#define NITSCOPE_PAUSE_PROMPT "Press any key to continue . . ."
+constexpr const char prompt_text[] = NITSCOPE_PAUSE_PROMPT;
+constexpr const wchar_t prompt_wide_text[] = L"" NITSCOPE_PAUSE_PROMPT;
 
 // whole-writes and matches-platform, from one run with both streams on message pipes:
 // `whole_run` is false when `run.problem` says why the run was not a whole one. `report` is
@@ -48,11 +51,11 @@ enum class console_state { undecided, waiting, returned };
 constexpr size_t console_screen_size = 512;
 
 struct pause_facts {
-    // The probe: the owner of a new console's window, and the probe's own process, which was
-    // started in it. Unknown with `owner_problem` when the probe did not answer.
+    // The owner role's answer: the owner of a new console's window, and the role's own process,
+    // which was started in it. Unknown, with `owner_problem`, when the role did not answer.
     bool owner_known;
     unsigned long new_console_owner;
-    unsigned long probe_process;
+    unsigned long owner_role_process;
     char owner_problem[run_problem_size];
     // nitscope, started in a new console; `start_problem` when it could not be.
     bool started;

@@ -2,6 +2,9 @@
 // Windows desktop can show. Usage: nitscope_check.exe [PATH\nitscope.exe]; without a path it
 // checks the nitscope.exe in its own folder. Prints the platform, one line per check ("ok",
 // "not ok" or "skip"), and a summary; exits 1 when any check is not ok.
+// nitscope_check.exe --report-fields FILE reads a saved report as the checker reads nitscope's
+// and prints its fields as JSON, or its first fault. The other arguments of role_words.h start
+// the checker's helper roles.
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -11,14 +14,16 @@
 // After windows.h, which it builds on.
 #include <shellapi.h>
 
-#include "windows/captured_run.h"
-#include "windows/check_result.h"
-#include "windows/console_checks.h"
-#include "windows/platform_agreement.h"
-#include "windows/platform_walk.h"
-#include "windows/report_pieces.h"
-#include "windows/system_function.h"
-#include "windows/verdicts.h"
+#include "checker/windows_captured_run.h"
+#include "checker/check_result.h"
+#include "checker/role_words.h"
+#include "checker/windows_console_checks.h"
+#include "checker/windows_roles.h"
+#include "checker/platform_agreement.h"
+#include "checker/windows_platform_walk.h"
+#include "checker/report_pieces.h"
+#include "checker/windows_system_function.h"
+#include "checker/verdicts.h"
 
 namespace {
 
@@ -114,21 +119,25 @@ int main()
 {
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (argv != nullptr && argc == 2 && wcscmp(argv[1], console_probe_argument) == 0) {
+    if (argv != nullptr && argc == 2 && wcscmp(argv[1], owner_role) == 0) {
         return report_console_owner();
     }
-    if (argv != nullptr && argc == 3 && wcscmp(argv[1], console_role_argument) == 0) {
+    if (argv != nullptr && argc == 3 && wcscmp(argv[1], look_role) == 0) {
         return look_at_console_of(wcstoul(argv[2], nullptr, 10));
     }
-    if (argv != nullptr && argc == 3 && wcscmp(argv[1], key_role_argument) == 0) {
+    if (argv != nullptr && argc == 3 && wcscmp(argv[1], key_role) == 0) {
         return press_key_in_console_of(wcstoul(argv[2], nullptr, 10));
+    }
+    if (argv != nullptr && argc == 3 && wcscmp(argv[1], report_fields_role) == 0) {
+        return print_fields_of_report(argv[2]);
     }
     static wchar_t nitscope[MAX_PATH * 4];
     static wchar_t checker[MAX_PATH * 4];
     const DWORD path_size = MAX_PATH * 4;
     if (argv == nullptr || argc > 2 || (argc == 2 && (wcscmp(argv[1], L"/?") == 0 || wcscmp(argv[1], L"-h") == 0 ||
                                                        wcscmp(argv[1], L"--help") == 0))) {
-        fprintf(stderr, "usage: nitscope_check.exe [PATH\\nitscope.exe]\n");
+        fprintf(stderr, "usage: nitscope_check.exe [PATH\\nitscope.exe]\n"
+                        "       nitscope_check.exe --report-fields REPORT.txt\n");
         return 2;
     }
     if (!find_nitscope(argc, argv, nitscope, checker, path_size)) {

@@ -6,7 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "windows/report_pieces.h"
+#include "checker/report_pieces.h"
 
 struct adapter_record {
     // The description, as UTF-8.

@@ -1,9 +1,9 @@
-#include "windows/verdicts.h"
+#include "checker/verdicts.h"
 
 #include <stdio.h>
 
-#include "windows/platform_agreement.h"
-#include "windows/whole_messages.h"
+#include "checker/platform_agreement.h"
+#include "checker/whole_messages.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ void judge_pause_in_foreign_console(const pause_facts& facts, const check_contex
         set_result(pause, check_outcome::not_ok,
                    "a new console's window belongs to process %lu, not to the program started in it (%lu), so "
                    "nitscope cannot have a console of its own here (a terminal that takes over new consoles?)",
-                   facts.new_console_owner, facts.probe_process);
+                   facts.new_console_owner, facts.owner_role_process);
     }
 }
 
@@ -112,7 +112,7 @@ void judge_pause_in_own_console(const pause_facts& facts, const check_context& c
         set_result(dpi, check_outcome::not_ok, "nitscope could not be started in a console of its own");
         return;
     }
-    const bool programs_own_new_consoles = facts.new_console_owner == facts.probe_process;
+    const bool programs_own_new_consoles = facts.new_console_owner == facts.owner_role_process;
 
     if (facts.state == console_state::waiting) {
         judge_dpi_awareness(facts.dpi, dpi);

@@ -4,8 +4,8 @@
 
 #include <stddef.h>
 
-#include "windows/platform_view.h"
-#include "windows/report_pieces.h"
+#include "checker/platform_view.h"
+#include "checker/report_pieces.h"
 
 // nitscope's exit status on this platform: 1 when the walk ends with a failure line, else 0.
 unsigned long due_exit_status(const platform_view& view);

@@ -1,4 +1,4 @@
-#include "windows/platform_agreement.h"
+#include "checker/platform_agreement.h"
 
 #include <math.h>
 #include <stdio.h>

@@ -1,4 +1,4 @@
-#include "windows/whole_messages.h"
+#include "checker/whole_messages.h"
 
 #include <stdio.h>
 

@@ -1,4 +1,4 @@
-#include "windows/report_pieces.h"
+#include "checker/report_pieces.h"
 
 #include <stdint.h>
 #include <stdio.h>

@@ -1,4 +1,4 @@
-#include "windows/captured_run.h"
+#include "checker/windows_captured_run.h"
 
 #include <stdio.h>
 #include <string.h>

@@ -1,4 +1,4 @@
-#include "windows/console_checks.h"
+#include "checker/windows_console_checks.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -6,13 +6,12 @@
 #include <wchar.h>
 #include <windows.h>
 
-#include "windows/captured_run.h"
-#include "windows/system_function.h"
-#include "windows/verdicts.h"
+#include "checker/windows_captured_run.h"
+#include "checker/role_words.h"
+#include "checker/windows_system_function.h"
+#include "checker/verdicts.h"
 
 namespace {
-
-const wchar_t prompt[] = L"Press any key to continue . . .";
 
 // These came with Windows 10.
 using process_context_function = DPI_AWARENESS_CONTEXT(WINAPI*)(HANDLE);
@@ -67,7 +66,7 @@ bool start_in_new_console(const wchar_t* program, PROCESS_INFORMATION* started, 
     return true;
 }
 
-// The text after `label` up to the line's end, from the second role's CR LF output.
+// The text after `label` up to the line's end, from a role's CR LF output.
 bool find_line(const message_log& log, const char* label, char* value, size_t value_size)
 {
     const size_t label_length = strlen(label);
@@ -92,7 +91,7 @@ bool find_line(const message_log& log, const char* label, char* value, size_t va
     return false;
 }
 
-// Runs the checker in one of its second roles with `role` and `process_id` as arguments.
+// Runs the checker in one of its roles with `role` and `process_id` as arguments.
 void run_role(const check_context& context, const wchar_t* role, unsigned long process_id, DWORD creation_flags,
               captured_run* run)
 {
@@ -107,27 +106,27 @@ void run_role(const check_context& context, const wchar_t* role, unsigned long p
     run_captured(context.checker, wide_arguments, creation_flags, decides_within_ms + 15000, nullptr, run);
 }
 
-// Why a second role did not answer: its own "error: " line, or what went wrong with its run.
+// Why a role did not answer: its own error line, or what went wrong with its run.
 void role_problem(const captured_run& run, char* problem, size_t problem_size)
 {
-    if (!find_line(run.out, "error: ", problem, problem_size)) {
+    if (!find_line(run.out, error_word, problem, problem_size)) {
         snprintf(problem, problem_size, "%s",
                  run.problem[0] != '\0' ? run.problem : "the checker's helper run said nothing");
     }
 }
 
 // Whether a program started in a new console owns that console's window, which is what
-// nitscope asks before it pauses: the checker's probe role, started as nitscope is, answers.
-// It stays until it has answered, so the answer never depends on how soon anything ends.
-bool probe_new_console(const check_context& context, unsigned long* owner, unsigned long* program, char* problem,
+// nitscope asks before it pauses: the owner role, started as nitscope is, answers. It stays
+// until it has answered, so the answer never depends on how soon anything ends.
+bool ask_owner_of_new_console(const check_context& context, unsigned long* owner, unsigned long* program, char* problem,
                        size_t problem_size)
 {
     static captured_run run;
-    run_role(context, console_probe_argument, 0, CREATE_NEW_CONSOLE, &run);
+    run_role(context, owner_role, 0, CREATE_NEW_CONSOLE, &run);
     char owner_text[32];
     char program_text[32];
-    if (!find_line(run.out, "owner: ", owner_text, sizeof owner_text) ||
-        !find_line(run.out, "self: ", program_text, sizeof program_text)) {
+    if (!find_line(run.out, owner_word, owner_text, sizeof owner_text) ||
+        !find_line(run.out, self_word, program_text, sizeof program_text)) {
         role_problem(run, problem, problem_size);
         return false;
     }
@@ -141,16 +140,16 @@ bool probe_new_console(const check_context& context, unsigned long* owner, unsig
 void look_at_console(const check_context& context, DWORD process_id, pause_facts* facts)
 {
     static captured_run run;
-    run_role(context, console_role_argument, process_id, DETACHED_PROCESS, &run);
+    run_role(context, look_role, process_id, DETACHED_PROCESS, &run);
     char text[32];
-    if (find_line(run.out, "owner: ", text, sizeof text)) {
+    if (find_line(run.out, owner_word, text, sizeof text)) {
         facts->window_owner = strtoul(text, nullptr, 10);
     }
-    find_line(run.out, "screen: ", facts->screen, sizeof facts->screen);
-    if (find_line(run.out, "state: ", text, sizeof text)) {
-        facts->state = strcmp(text, "waiting") == 0    ? console_state::waiting
-                       : strcmp(text, "returned") == 0 ? console_state::returned
-                                                       : console_state::undecided;
+    find_line(run.out, screen_word, facts->screen, sizeof facts->screen);
+    if (find_line(run.out, state_word, text, sizeof text)) {
+        facts->state = strcmp(text, waiting_state) == 0    ? console_state::waiting
+                       : strcmp(text, returned_state) == 0 ? console_state::returned
+                                                           : console_state::undecided;
     }
     if (facts->state == console_state::undecided) {
         role_problem(run, facts->look_problem, sizeof facts->look_problem);
@@ -162,9 +161,9 @@ void look_at_console(const check_context& context, DWORD process_id, pause_facts
 bool press_key_in_console(const check_context& context, DWORD process_id, char* problem, size_t problem_size)
 {
     static captured_run run;
-    run_role(context, key_role_argument, process_id, DETACHED_PROCESS, &run);
+    run_role(context, key_role, process_id, DETACHED_PROCESS, &run);
     char written[32];
-    if (find_line(run.out, "key: ", written, sizeof written) && strcmp(written, "written") == 0) {
+    if (find_line(run.out, key_word, written, sizeof written) && strcmp(written, key_written) == 0) {
         return true;
     }
     role_problem(run, problem, problem_size);
@@ -198,45 +197,13 @@ void end_if_running(HANDLE process)
     }
 }
 
-// The screen line that holds the prompt, or else the last line with text; true when the prompt
-// is there.
-bool find_prompt_line(HANDLE screen, wchar_t* found, size_t found_size)
-{
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!GetConsoleScreenBufferInfo(screen, &info)) {
-        return false;
-    }
-    wchar_t row[1024];
-    const DWORD width = static_cast<DWORD>(info.dwSize.X) < 1023 ? static_cast<DWORD>(info.dwSize.X) : 1023;
-    for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
-        DWORD read = 0;
-        COORD at = {0, y};
-        if (!ReadConsoleOutputCharacterW(screen, row, width, at, &read)) {
-            return false;
-        }
-        while (read > 0 && row[read - 1] == L' ') {
-            --read;
-        }
-        row[read] = L'\0';
-        if (read > 0) {
-            const size_t kept = read < found_size - 1 ? read : found_size - 1;
-            wmemcpy(found, row, kept);
-            found[kept] = L'\0';
-        }
-        if (wcsstr(row, prompt) != nullptr) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 void check_pause_in_own_console(const check_context& context, check_result* dpi, check_result* pause)
 {
     static pause_facts facts;
     memset(&facts, 0, sizeof facts);
-    facts.owner_known = probe_new_console(context, &facts.new_console_owner, &facts.probe_process,
+    facts.owner_known = ask_owner_of_new_console(context, &facts.new_console_owner, &facts.owner_role_process,
                                           facts.owner_problem, sizeof facts.owner_problem);
     PROCESS_INFORMATION started;
     memset(&started, 0, sizeof started);
@@ -288,153 +255,4 @@ void check_no_pause_in_shared_console(const check_context& context, check_result
         facts.prompted = log_contains(run.out, prompt_text);
     }
     judge_no_pause_in_shared_console(facts, context, result);
-}
-
-namespace {
-
-// The process that owns the window of the console this process is attached to; 0 when the
-// console has no window.
-unsigned long console_window_owner()
-{
-    DWORD owner = 0;
-    const HWND window = GetConsoleWindow();
-    if (window != nullptr) {
-        GetWindowThreadProcessId(window, &owner);
-    }
-    return owner;
-}
-
-// Attaches to `process_id`'s console; false, with an "error: " line printed, when that fails.
-// `process`, a handle to that process or null, tells one that has ended (`returned` set) from
-// one that is starting up or ending, whose console cannot be attached to for a moment: that is
-// tried again until it attaches or ends.
-bool attach_to_console_of(unsigned long process_id, HANDLE process, bool* returned)
-{
-    *returned = false;
-    const ULONGLONG deadline = GetTickCount64() + decides_within_ms;
-    for (;;) {
-        if (process != nullptr && WaitForSingleObject(process, 0) == WAIT_OBJECT_0) {
-            *returned = true;
-            return false;
-        }
-        if (AttachConsole(process_id)) {
-            return true;
-        }
-        const DWORD error = GetLastError();
-        if (process == nullptr || GetTickCount64() >= deadline) {
-            printf("error: AttachConsole(%lu) failed: error %lu\n", process_id, error);
-            return false;
-        }
-        Sleep(50);
-    }
-}
-
-// The attached console's screen ("CONOUT$") or input ("CONIN$").
-HANDLE open_console_buffer(const wchar_t* name)
-{
-    return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                       0, nullptr);
-}
-
-// The look role, with `process` (a handle to that process, or null) open.
-int watch_console_of(unsigned long process_id, HANDLE process)
-{
-    bool returned = false;
-    if (!attach_to_console_of(process_id, process, &returned)) {
-        if (!returned) {
-            return 1;
-        }
-        printf("state: returned\n");
-        return 0;
-    }
-    printf("owner: %lu\n", console_window_owner());
-    HANDLE screen = open_console_buffer(L"CONOUT$");
-    if (screen == INVALID_HANDLE_VALUE) {
-        printf("error: opening the console's screen failed: error %lu\n", GetLastError());
-        FreeConsole();
-        return 1;
-    }
-    wchar_t found[512] = L"";
-    const char* state = "undecided";
-    const ULONGLONG deadline = GetTickCount64() + decides_within_ms;
-    for (;;) {
-        if (find_prompt_line(screen, found, sizeof found / sizeof found[0])) {
-            state = "waiting";
-            break;
-        }
-        if (process != nullptr && WaitForSingleObject(process, 0) == WAIT_OBJECT_0) {
-            state = "returned";
-            break;
-        }
-        if (GetTickCount64() >= deadline) {
-            printf("error: in %lu s it neither showed \"%s\" nor ended\n",
-                   static_cast<unsigned long>(decides_within_ms / 1000), prompt_text);
-            break;
-        }
-        Sleep(50);
-    }
-    char found_utf8[1536];
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, found, -1, found_utf8, static_cast<int>(sizeof found_utf8), nullptr, nullptr);
-    if (length <= 0) {
-        found_utf8[0] = '\0';
-    }
-    printf("screen: %s\nstate: %s\n", found_utf8, state);
-    CloseHandle(screen);
-    FreeConsole();
-    return 0;
-}
-
-} // namespace
-
-int report_console_owner()
-{
-    printf("owner: %lu\nself: %lu\n", console_window_owner(), static_cast<unsigned long>(GetCurrentProcessId()));
-    return 0;
-}
-
-int look_at_console_of(unsigned long process_id)
-{
-    // The checker holds its own handle to nitscope's process, so the id stays nitscope's even
-    // after it has ended.
-    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, process_id);
-    const int status = watch_console_of(process_id, process);
-    if (process != nullptr) {
-        CloseHandle(process);
-    }
-    return status;
-}
-
-int press_key_in_console_of(unsigned long process_id)
-{
-    bool returned = false;
-    if (!attach_to_console_of(process_id, nullptr, &returned)) {
-        return 1;
-    }
-    HANDLE input = open_console_buffer(L"CONIN$");
-    if (input == INVALID_HANDLE_VALUE) {
-        printf("error: opening the console's input failed: error %lu\n", GetLastError());
-        FreeConsole();
-        return 1;
-    }
-    // One key press, as the keyboard would give it: a key-down event of the space bar.
-    INPUT_RECORD key;
-    memset(&key, 0, sizeof key);
-    key.EventType = KEY_EVENT;
-    key.Event.KeyEvent.bKeyDown = TRUE;
-    key.Event.KeyEvent.wRepeatCount = 1;
-    key.Event.KeyEvent.wVirtualKeyCode = VK_SPACE;
-    key.Event.KeyEvent.wVirtualScanCode = static_cast<WORD>(MapVirtualKeyW(VK_SPACE, MAPVK_VK_TO_VSC));
-    key.Event.KeyEvent.uChar.UnicodeChar = L' ';
-    DWORD written = 0;
-    int status = 1;
-    if (WriteConsoleInputW(input, &key, 1, &written) && written == 1) {
-        printf("key: written\n");
-        status = 0;
-    } else {
-        printf("error: WriteConsoleInputW failed: error %lu\n", GetLastError());
-    }
-    CloseHandle(input);
-    FreeConsole();
-    return status;
 }

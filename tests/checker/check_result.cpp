@@ -1,4 +1,4 @@
-#include "windows/check_result.h"
+#include "checker/check_result.h"
 
 #include <stdarg.h>
 #include <stdio.h>

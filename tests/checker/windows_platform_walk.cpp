@@ -1,4 +1,4 @@
-#include "windows/platform_walk.h"
+#include "checker/windows_platform_walk.h"
 
 #include <dxgi1_6.h>
 #include <stdio.h>
