@@ -279,7 +279,8 @@ struct failure_case {
     fake_machine machine;
     const char* failure_line;
     std::vector<std::string> outline;
-    // The releases after the failing call: the Finish step's, in its order.
+    // The releases after the failing call: main's release of every slot it still holds, in
+    // slot order.
     std::vector<std::string> finish_releases;
 };
 
@@ -346,7 +347,8 @@ std::vector<failure_case> failure_cases()
     return cases;
 }
 
-// The releases made after the failing call: the Finish step's, in its order.
+// The releases made after the failing call: main's release of every slot it still holds, in
+// slot order.
 std::vector<std::string> releases_after_failing_call()
 {
     const std::vector<std::string>& calls = trace().calls;

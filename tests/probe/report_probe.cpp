@@ -1,6 +1,7 @@
-// Prints report pieces for fixed records. Built for the host and for Windows; the Wine tests
-// compare the two outputs, so every build must turn the same records into the same bytes
-// (exponent digits, rounding, signs, 32-bit LONG handling, UTF-8 names).
+// Prints report pieces for fixed records. Built for the host and for every Windows build; each
+// must write the bytes of report_probe.expected (probe.fixture on the host,
+// tools/check-windows-build on Windows and under Wine), so every build turns the same records
+// into the same bytes (exponent digits, rounding, signs, 32-bit LONG handling, UTF-8 names).
 
 #include "report/report_text.h"
 
