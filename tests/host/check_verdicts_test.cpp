@@ -125,123 +125,102 @@ TEST(verdicts, dpi_awareness)
 
 TEST(verdicts, pause_in_own_console_and_dpi_awareness_from_one_run)
 {
+    // Each case: the facts of a Windows or a Wine run, changed where the case says.
+    using change = void (*)(pause_facts&);
     struct pause_case {
         const char* what;
-        pause_facts facts;
+        pause_facts (*base)();
+        change changed;
         check_context context;
         verdict dpi;
         verdict pause;
+    };
+    const change as_it_is = [](pause_facts&) {};
+    // Under Wine, or wherever a terminal takes over new consoles: its window is process 77's.
+    const change foreign_window = [](pause_facts& f) {
+        f.new_console_owner = 77;
+        f.window_owner = 77;
     };
     const check_context windows = context_of(false, 0);
     const check_context wine = context_of(true, 0);
     const std::string no_wait = "nitscope did not wait at its pause, so its process could not be asked";
     const pause_case cases[] = {
-        {"Windows, as it should be", windows_pause(), windows, passed, passed},
-        {"a failure line is due", [] { auto f = windows_pause(); f.exit_status = 1; return f; }(), context_of(false, 1),
+        {"Windows, as it should be", windows_pause, as_it_is, windows, passed, passed},
+        {"a failure line is due", windows_pause, [](pause_facts& f) { f.exit_status = 1; }, context_of(false, 1),
          passed, passed},
-        {"Wine, as it always is", wine_pause(), wine,
+        {"Wine, as it always is", wine_pause, as_it_is, wine,
          skip("nitscope's process is asked while it waits at its pause, which it never does under Wine"),
          skip("Wine gives a new console's window to its conhost process, not to the program, so nitscope has no "
               "console of its own there (it returned without waiting, exit status 0)")},
-        {"the owner role did not answer",
-         [] {
-             auto f = windows_pause();
+        {"the owner role did not answer", windows_pause,
+         [](pause_facts& f) {
              f.owner_known = false;
              snprintf(f.owner_problem, sizeof f.owner_problem, "AttachConsole(5) failed: error 6");
-             return f;
-         }(),
+         },
          windows, not_ok("nitscope was not run in a console of its own"),
          not_ok("who owns a new console's window is unknown: AttachConsole(5) failed: error 6")},
-        {"nitscope could not be started",
-         [] {
-             auto f = windows_pause();
+        {"nitscope could not be started", windows_pause,
+         [](pause_facts& f) {
              f.started = false;
              snprintf(f.start_problem, sizeof f.start_problem, "could not start C:\\n.exe: error 2");
-             return f;
-         }(),
+         },
          windows, not_ok("nitscope could not be started in a console of its own"),
          not_ok("could not start C:\\n.exe: error 2")},
-        {"it neither waited nor returned",
-         [] {
-             auto f = windows_pause();
+        {"it neither waited nor returned", windows_pause,
+         [](pause_facts& f) {
              f.state = console_state::undecided;
              snprintf(f.screen, sizeof f.screen, "LUID: 00000000");
              snprintf(f.look_problem, sizeof f.look_problem, "in 60 s it neither showed the prompt nor ended");
-             return f;
-         }(),
+         },
          windows, not_ok(no_wait),
          not_ok("in a new console it neither waited nor returned (last line \"LUID: 00000000\"): in 60 s it neither "
                 "showed the prompt nor ended")},
-        {"a terminal takes over new consoles",
-         [] { auto f = wine_pause(); return f; }(), windows, not_ok(no_wait),
+        {"a terminal takes over new consoles", wine_pause, as_it_is, windows, not_ok(no_wait),
          not_ok("a new console's window belongs to process 77, not to the program started in it (300), so nitscope "
                 "cannot have a console of its own here (a terminal that takes over new consoles?)")},
-        {"it waits in a console that is not its own, and the key ends it",
-         [] {
-             auto f = windows_pause();
-             f.new_console_owner = 77;
-             f.window_owner = 77;
-             return f;
-         }(),
-         wine, passed,
+        {"it waits in a console that is not its own, and the key ends it", windows_pause, foreign_window, wine,
+         passed,
          not_ok("it waits for a key in a new console, whose window belongs to process 77, not to nitscope (a key "
                 "ended it, exit status 0)")},
-        {"it waits in a console that is not its own, and the key is lost",
-         [] {
-             auto f = windows_pause();
+        {"it waits in a console that is not its own, and the key is lost", windows_pause,
+         [](pause_facts& f) {
              f.new_console_owner = 77;
              f.window_owner = 77;
              f.key_ended_it = false;
              snprintf(f.key_problem, sizeof f.key_problem, "still waiting 60 s after a key was written to its console");
-             return f;
-         }(),
+         },
          windows, passed,
          not_ok("it waits for a key in a new console, whose window belongs to process 77, not to nitscope (still "
                 "waiting 60 s after a key was written to its console)")},
-        {"in a console of its own it returned",
-         [] {
-             auto f = windows_pause();
+        {"in a console of its own it returned", windows_pause,
+         [](pause_facts& f) {
              f.state = console_state::returned;
              f.exit_status = 1;
-             return f;
-         }(),
-         windows, not_ok(no_wait),
-         not_ok("in a console of its own it returned without waiting for a key (exit status 1)")},
-        {"returned under Wine in a console of its own", [] {
-             auto f = windows_pause();
-             f.state = console_state::returned;
-             return f;
-         }(),
-         wine, not_ok(no_wait), not_ok("in a console of its own it returned without waiting for a key (exit status 0)")},
-        {"its console's window is another's",
-         [] {
-             auto f = windows_pause();
-             f.window_owner = 500;
-             return f;
-         }(),
-         windows, passed, not_ok("its console's window belongs to process 500, not to nitscope (400)")},
-        {"the key did not end it",
-         [] {
-             auto f = windows_pause();
+         },
+         windows, not_ok(no_wait), not_ok("in a console of its own it returned without waiting for a key (exit status 1)")},
+        {"returned under Wine in a console of its own", windows_pause,
+         [](pause_facts& f) { f.state = console_state::returned; }, wine, not_ok(no_wait),
+         not_ok("in a console of its own it returned without waiting for a key (exit status 0)")},
+        {"its console's window is another's", windows_pause, [](pause_facts& f) { f.window_owner = 500; }, windows,
+         passed, not_ok("its console's window belongs to process 500, not to nitscope (400)")},
+        {"the key did not end it", windows_pause,
+         [](pause_facts& f) {
              f.key_ended_it = false;
              snprintf(f.key_problem, sizeof f.key_problem, "writing a key to its console failed: error: no input");
-             return f;
-         }(),
+         },
          windows, passed, not_ok("writing a key to its console failed: error: no input")},
-        {"the wrong exit status after the key", windows_pause(), context_of(false, 1), passed,
+        {"the wrong exit status after the key", windows_pause, as_it_is, context_of(false, 1), passed,
          not_ok("exit status 0 after the key, but 1 is due")},
-        {"it waits, but Windows made it DPI unaware",
-         [] {
-             auto f = windows_pause();
-             f.dpi = {nullptr, false, 0, false, 0};
-             return f;
-         }(),
-         windows, not_ok("Windows made nitscope's process DPI unaware, not per-monitor v2 aware"), passed},
+        {"it waits, but Windows made it DPI unaware", windows_pause,
+         [](pause_facts& f) { f.dpi = {nullptr, false, 0, false, 0}; }, windows,
+         not_ok("Windows made nitscope's process DPI unaware, not per-monitor v2 aware"), passed},
     };
     for (const pause_case& c : cases) {
+        pause_facts facts = c.base();
+        c.changed(facts);
         check_result dpi = fresh("dpi-awareness");
         check_result pause = fresh("pause-in-own-console");
-        judge_pause_in_own_console(c.facts, c.context, &dpi, &pause);
+        judge_pause_in_own_console(facts, c.context, &dpi, &pause);
         EXPECT_EQ(of(dpi), c.dpi) << c.what;
         EXPECT_EQ(of(pause), c.pause) << c.what;
     }
