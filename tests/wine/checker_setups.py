@@ -49,11 +49,10 @@ def checker(paths):
             server = start_display(kind, screens, paths.work_dir)
             try:
                 # The set-up is what it claims: nitscope reports one output per screen.
-                report_status, adapters, _ = run_nitscope(prefix, paths, f"nitscope-{len(screens)}-screens",
-                                                          server.display)
-                outputs = all_outputs(adapters)
-                check((report_status, len(outputs)) == (0, len(screens)),
-                      f"{len(screens)} screens: exit {report_status}, {len(outputs)} outputs")
+                run = run_nitscope(prefix, paths, f"nitscope-{len(screens)}-screens", server.display)
+                outputs = all_outputs(run.adapters)
+                check((run.status, len(outputs)) == (0, len(screens)),
+                      f"{len(screens)} screens: exit {run.status}, {len(outputs)} outputs")
                 status, _, lines = run_checker(prefix, paths, f"checker-{len(screens)}-screens", server.display)
                 check((status, lines) == (0, checker_lines(0)),
                       f"{len(screens)} screens: exit {status}:\n" + "\n".join(lines))

@@ -71,21 +71,22 @@ def rectangle(output):
 @dataclasses.dataclass
 class ReportRun:
     """One run of nitscope: its exit status, its report read into adapters, its standard error,
-    and user32's monitors (device name to (left, top, right, bottom)) on the same display."""
+    and, where the set-up asked user32, its monitors (device name to (left, top, right, bottom))
+    on the same display."""
     status: int
     adapters: list
     err: str
-    monitors: typing.Dict[str, tuple]
+    monitors: typing.Optional[typing.Dict[str, tuple]] = None
 
 
 def run_nitscope(prefix, paths, name, display=None, exe=None, extra_env=None):
-    """Runs nitscope (or `exe`) and reads its report. Returns (exit status, adapters, stderr)."""
+    """Runs nitscope (or `exe`) and reads its report into a ReportRun."""
     status, out, err = prefix.run(exe or paths.nitscope, name, display, extra_env)
     text_mode_lines(out, name + " stdout")
     err = text_mode_lines(err, name + " stderr")
     adapters = read_report(paths, os.path.join(prefix.work_dir, name + ".out"))
     check(b"Press any key" not in out, "nitscope paused although Wine gives it no console window of its own")
-    return status, adapters, err
+    return ReportRun(status, adapters, err)
 
 
 def user32_monitors(prefix, paths, display):
@@ -116,8 +117,9 @@ def run_on_display(paths, display_kind, screens, registry=(), extra_env=None, ex
         for key, name, value in registry:
             prefix.set_registry_value(key, name, value)
         server = start_display(display_kind, screens, work_dir)
-        status, adapters, err = run_nitscope(prefix, paths, "nitscope", server.display, exe, extra_env)
-        return ReportRun(status, adapters, err, user32_monitors(prefix, paths, server.display))
+        run = run_nitscope(prefix, paths, "nitscope", server.display, exe, extra_env)
+        run.monitors = user32_monitors(prefix, paths, server.display)
+        return run
     finally:
         prefix.close()
         if server:
