@@ -6,10 +6,10 @@
 #include <wchar.h>
 #include <windows.h>
 
-#include "checker/windows_captured_run.h"
 #include "checker/role_words.h"
-#include "checker/windows_system_function.h"
 #include "checker/verdicts.h"
+#include "checker/windows_captured_run.h"
+#include "checker/windows_system_function.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 
 // The exit pause as Windows users meet it: in a console window of nitscope's own it waits for a
 // key, in a console that it shares it returns at once. And, while it waits, the per-monitor
-// DPI awareness that Windows gave its process from the manifest.
+// DPI awareness that Windows gave its process from the manifest. These gather the facts, with
+// the help of the checker's roles (windows_roles.h); verdicts.cpp judges them.
 
 #include "checker/check_result.h"
 

@@ -14,16 +14,16 @@
 // After windows.h, which it builds on.
 #include <shellapi.h>
 
-#include "checker/windows_captured_run.h"
 #include "checker/check_result.h"
-#include "checker/role_words.h"
-#include "checker/windows_console_checks.h"
-#include "checker/windows_roles.h"
 #include "checker/platform_agreement.h"
-#include "checker/windows_platform_walk.h"
 #include "checker/report_pieces.h"
-#include "checker/windows_system_function.h"
+#include "checker/role_words.h"
 #include "checker/verdicts.h"
+#include "checker/windows_captured_run.h"
+#include "checker/windows_console_checks.h"
+#include "checker/windows_platform_walk.h"
+#include "checker/windows_roles.h"
+#include "checker/windows_system_function.h"
 
 namespace {
 
