@@ -234,9 +234,11 @@ def crash_explains_itself(paths):
         saved = os.path.join(paths.work_dir, "crashes.crash.log")
         with open(saved) as log:
             report = log.read()
-        # Every thread of every process: the crashed one, and Wine's own services beside it.
-        check(report.count("Backtracing for thread") >= 2 and "crashes.exe" in report and "services.exe" in report,
-              f"the debugger's report in {saved} has not every thread's backtrace")
+        # Every thread of the crashed process: the one that crashed and the one that the
+        # debugger broke in with, at least (Wine 8's debugger goes on to every other process).
+        threads = re.findall(r"^Backtracing for thread [0-9a-f]+ in process [0-9a-f]+ \(.*\\crashes\.exe\):$",
+                             report, re.MULTILINE)
+        check(len(threads) >= 2, f"the debugger's report in {saved} has not every thread's backtrace")
     finally:
         prefix.close()
         if xvfb:

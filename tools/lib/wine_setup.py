@@ -3,7 +3,8 @@
 tools/check-windows-build and the Wine tests. It finds Wine and wineserver, gives Wine its
 environment, makes and boots a prefix, starts and stops a virtual X server (Xvfb, or Xorg's
 dummy driver for outputs laid out through XRandR), and makes a crash explain itself: Wine's
-debugger writes the backtraces of every thread into a log, with no dialog and no hang.
+debugger writes the backtrace of every thread of the crashed process into a log, with no dialog
+and no hang.
 
 As a library: WinePrefix, Display and start_display. From a shell:
 
@@ -33,7 +34,8 @@ BOOT_TIMEOUT = 300
 # Windows program of the prefix can name).
 DEBUGGER_FOLDER = "nitscope-debugger"
 # What the debugger does on a crash, after its own report of the faulting thread: the
-# backtrace of every thread, then it ends the crashed process, so nothing waits.
+# backtrace of every thread (Wine 10's of the crashed process; Wine 8's of every process), then
+# it ends the crashed process, so nothing waits.
 DEBUGGER_COMMANDS = "echo Backtraces of every thread:\nbt all\nkill\n"
 
 
@@ -226,7 +228,8 @@ class WinePrefix:
     def explain_crashes(self):
         """On an unhandled exception Wine starts the debugger named in AeDebug, and shows a
         crash dialog first where there is a display; that would wait for a click. Here the
-        dialog is off and the debugger writes every thread's backtrace into debugger.log."""
+        dialog is off and the debugger writes the backtrace of every thread of the crashed
+        process into debugger.log."""
         os.makedirs(self.debugger_folder, exist_ok=True)
         self.forget_crashes()
         with open(os.path.join(self.debugger_folder, "commands.txt"), "w") as commands:
