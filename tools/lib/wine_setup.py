@@ -198,6 +198,11 @@ def start_display(kind, screens, work_dir):
     return DISPLAY_KINDS[kind](screens, work_dir)
 
 
+def registry_string(text):
+    """`text` as a string value of a .reg file, which escapes backslashes and quotes."""
+    return text.replace("\\", "\\\\").replace('"', '\\"')
+
+
 def windows_path(path):
     """The path as a Windows program under Wine names it: Wine maps Z: to the Unix root."""
     return "Z:" + path.replace("/", "\\")
@@ -237,10 +242,15 @@ class WinePrefix:
         folder = "C:\\" + DEBUGGER_FOLDER
         debugger = (f"C:\\windows\\system32\\cmd.exe /c C:\\windows\\system32\\winedbg.exe --file "
                     f"{folder}\\commands.txt %ld %ld >>{folder}\\debugger.log 2>&1")
-        self.set_registry_value("HKCU\\Software\\Wine\\WineDbg", "ShowCrashDialog", "0", "REG_DWORD")
-        self.set_registry_value("HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug", "Debugger",
-                                debugger)
-        self.set_registry_value("HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug", "Auto", "1")
+        # One import of all three values: each call into the prefix costs a wait for it to idle.
+        with open(os.path.join(self.debugger_folder, "settings.reg"), "w") as reg:
+            reg.write("REGEDIT4\n\n"
+                      "[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\n"
+                      '"ShowCrashDialog"=dword:00000000\n\n'
+                      "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug]\n"
+                      f'"Debugger"="{registry_string(debugger)}"\n'
+                      '"Auto"="1"\n')
+        self.call(["regedit", "/S", f"{folder}\\settings.reg"], "regedit", BOOT_TIMEOUT)
 
     def env(self, display=None, extra=None):
         env = dict(self.base_env)
@@ -257,8 +267,8 @@ class WinePrefix:
         self.wait_idle()
         check(result.returncode == 0, f"{' '.join(args)} failed ({result.returncode}); see {log_path}")
 
-    def set_registry_value(self, key, name, value, kind="REG_SZ"):
-        self.call(["reg", "add", key, "/v", name, "/t", kind, "/d", value, "/f"], "reg", BOOT_TIMEOUT)
+    def set_registry_value(self, key, name, value):
+        self.call(["reg", "add", key, "/v", name, "/t", "REG_SZ", "/d", value, "/f"], "reg", BOOT_TIMEOUT)
 
     def wait_idle(self):
         subprocess.run([self.wine.server, "-w"], env=self.env(), timeout=BOOT_TIMEOUT)
