@@ -234,11 +234,15 @@ def crash_explains_itself(paths):
         saved = os.path.join(paths.work_dir, "crashes.crash.log")
         with open(saved) as log:
             report = log.read()
-        # Every thread of the crashed process: the one that crashed and the one that the
-        # debugger broke in with, at least (Wine 8's debugger goes on to every other process).
-        threads = re.findall(r"^Backtracing for thread [0-9a-f]+ in process [0-9a-f]+ \(.*\\crashes\.exe\):$",
-                             report, re.MULTILINE)
-        check(len(threads) >= 2, f"the debugger's report in {saved} has not every thread's backtrace")
+        # Past the debugger's own report of the crash, the backtrace of every thread of the
+        # process, the crashed one among them: the one that Wine's line names. (How many others
+        # there are depends on the moment: the debugger's own break-in thread may have ended.)
+        crashed = re.search(r"\(thread ([0-9a-f]+)\)", message, re.IGNORECASE)
+        check(crashed, f"Wine's line names no thread: {message}")
+        check(re.search(r"^Backtracing for thread " + crashed.group(1).lower() +
+                        r" in process [0-9a-f]+ \(.*\\crashes\.exe\):\nBacktrace:\n=>0 ", report, re.MULTILINE),
+              f"the debugger's report in {saved} has no backtrace of every thread, or not of thread "
+              f"{crashed.group(1)}, which crashed")
     finally:
         prefix.close()
         if xvfb:
