@@ -27,6 +27,15 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
+# No Mono or Gecko prompts. And none of the bus drivers that Wine enumerates as root devices
+# (HID, USB and Bluetooth), which no program here uses: when a prefix's services start, Wine
+# 10.0's winedevice.exe loads them on threads of their own, and now and then one of them reaches
+# wine_enumerate_root_devices before ntoskrnl's PnP manager exists, so IoCreateDevice reads
+# through its null driver object (a page fault at address 8 in ntoskrnl.exe). The crash is in
+# Wine's service process, but its report lands on the standard error of whichever program
+# started the services.
+DLL_OVERRIDES = "mscoree,mshtml=;winebus.sys,wineusb.sys,winebth.sys=d"
+
 RUN_TIMEOUT = 90
 BOOT_TIMEOUT = 300
 
@@ -217,7 +226,7 @@ class WinePrefix:
         self.path = path
         self.work_dir = work_dir
         self.base_env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        self.base_env.update(WINEPREFIX=self.path, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
+        self.base_env.update(WINEPREFIX=self.path, WINEDEBUG="-all", WINEDLLOVERRIDES=DLL_OVERRIDES,
                              WINEARCH="win64")
         if not self.base_env.get("XDG_RUNTIME_DIR"):
             # Without one (containers, CI, chroots, ssh), Wine 10's Wayland driver has the
