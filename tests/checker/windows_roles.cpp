@@ -195,18 +195,24 @@ int press_key_in_console_of(unsigned long process_id)
 
 int print_fields_of_report(const wchar_t* path)
 {
-    FILE* file = _wfopen(path, L"rb");
-    if (file == nullptr) {
-        printf("{\"error\": \"the file cannot be opened\"}\n");
+    // Through Windows' own file calls: the C runtime's _wfopen is one that MSVC warns of.
+    const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        printf("{\"error\": \"the file cannot be opened: error %lu\"}\n", GetLastError());
         return 2;
     }
     static char text[max_captured_bytes];
     static report_reading reading;
-    const size_t size = fread(text, 1, sizeof text, file);
-    const bool whole_file = feof(file) != 0;
-    fclose(file);
-    if (!whole_file) {
-        printf("{\"error\": \"the file is larger than the checker reads (%zu bytes)\"}\n", max_captured_bytes);
+    // One byte more than the reader takes tells a file that is too large.
+    char beyond = 0;
+    DWORD size = 0;
+    DWORD more = 0;
+    const bool read = ReadFile(file, text, static_cast<DWORD>(sizeof text), &size, nullptr) &&
+                      ReadFile(file, &beyond, 1, &more, nullptr);
+    CloseHandle(file);
+    if (!read || more != 0) {
+        printf("{\"error\": \"the file cannot be read whole (the checker reads %zu bytes at most)\"}\n",
+               max_captured_bytes);
         return 2;
     }
     return print_report_fields(text, size, &reading, stdout);
