@@ -6,8 +6,8 @@ import re
 import subprocess
 
 from report_setups import TWO_SCREENS
-from wine_runs import (Screen, all_outputs, check, new_prefix, run_nitscope, start_display, text_mode_lines,
-                       windows_path)
+from wine_runs import (Screen, all_outputs, check, new_prefix, on_display, run_nitscope, start_display,
+                       text_mode_lines, windows_path)
 
 
 def checker_lines(nitscope_exit_status):
@@ -77,9 +77,7 @@ STANDIN_FAULTS = [
 def checker_faults(paths):
     """nitscope_check.exe on stand-ins, each a nitscope.exe in a folder of its own with one
     fault: each is caught by its check, and the checker never hangs on one that waits."""
-    prefix = new_prefix(paths)
-    xvfb = start_display("xvfb", [Screen(1280, 1024)], paths.work_dir)
-    try:
+    with on_display(paths, "xvfb", [Screen(1280, 1024)]) as (prefix, xvfb):
         for standin, check_name, why in STANDIN_FAULTS:
             exe = os.path.join(paths.standins, standin, "nitscope.exe")
             check(os.path.isfile(exe), f"no stand-in at {exe}")
@@ -99,17 +97,12 @@ def checker_faults(paths):
                 expected = [line if not line.startswith(f"ok {check_name}") else None for line in checker_lines(0)]
                 expected[-1] = "2 passed, 1 failed, 2 skipped"
                 check([None if line in faults else line for line in lines] == expected, shown)
-    finally:
-        prefix.close()
-        xvfb.stop()
 
 
 def report_fields_role(paths):
     """The checker's --report-fields role reads a saved report as the host's reader does: the
     same JSON for nitscope's report, and the same first fault for a broken one."""
-    prefix = new_prefix(paths)
-    xvfb = start_display("xvfb", [Screen(1024, 768)], paths.work_dir)
-    try:
+    with on_display(paths, "xvfb", [Screen(1024, 768)]) as (prefix, xvfb):
         run_nitscope(prefix, paths, "nitscope", xvfb.display)
         saved = os.path.join(paths.work_dir, "nitscope.out")
         with open(saved, "rb") as report:
@@ -126,9 +119,6 @@ def report_fields_role(paths):
             check(host.returncode == due_status, f"report_fields {path}: exit {host.returncode}")
             check(text_mode_lines(out, name) == host.stdout.decode("utf-8"),
                   f"{name}: the checker printed {out!r}, the host's reader {host.stdout!r}")
-    finally:
-        prefix.close()
-        xvfb.stop()
 
 
 SETUPS = {

@@ -9,8 +9,7 @@ import subprocess
 
 from wine_differences import XINERAMA_RECTANGLES, for_wine
 from wine_runs import (HERE, Failure, Screen, all_outputs, check, check_clean_exit, check_outputs_agree_with_user32,
-                       find_wine, new_prefix, rectangle, run_on_display, run_without_display, start_display,
-                       text_mode_lines)
+                       find_wine, on_display, rectangle, run_on_display, run_without_display, text_mode_lines)
 
 # Two screens of different sizes, the second to the right of the first and lower.
 TWO_SCREENS = [Screen(1024, 768, 0, 0), Screen(800, 600, 1024, 168)]
@@ -59,10 +58,7 @@ def no_display(paths):
 def unwritable_stdout(paths):
     """A report that cannot be written is a failed run on the real C runtime too: a full disk
     (/dev/full) and a pipe whose reader has gone."""
-    prefix = new_prefix(paths)
-    xvfb = None
-    try:
-        xvfb = start_display("xvfb", [Screen(800, 600)], paths.work_dir)
+    with on_display(paths, "xvfb", [Screen(800, 600)]) as (prefix, xvfb):
         with open("/dev/full", "wb") as full:
             status, err = prefix.run_into(paths.nitscope, full.fileno(), "full-disk", xvfb.display)
         err = text_mode_lines(err, "full-disk stderr")
@@ -76,10 +72,6 @@ def unwritable_stdout(paths):
             os.close(write_end)
         err = text_mode_lines(err, "closed-pipe stderr")
         check((status, err) == (1, "Failed to write report\n"), f"closed pipe: exit {status}, stderr {err!r}")
-    finally:
-        prefix.close()
-        if xvfb:
-            xvfb.stop()
 
 
 def check_two_outputs(run, rectangles):
@@ -215,11 +207,8 @@ def crash_explains_itself(paths):
     """A program that crashes under Wine fails its run at once, with no dialog and no hang, and
     the failure quotes the backtrace that Wine's debugger wrote: a crash of nitscope in any
     set-up would explain itself the same way."""
-    prefix = new_prefix(paths)
-    xvfb = None
-    try:
-        # With a display, where Wine would otherwise show its crash dialog and wait.
-        xvfb = start_display("xvfb", [Screen(800, 600)], paths.work_dir)
+    # With a display, where Wine would otherwise show its crash dialog and wait.
+    with on_display(paths, "xvfb", [Screen(800, 600)]) as (prefix, xvfb):
         try:
             prefix.run(os.path.join(paths.helpers, "crashes.exe"), "crashes", xvfb.display)
         except Failure as failure:
@@ -243,10 +232,6 @@ def crash_explains_itself(paths):
                         r" in process [0-9a-f]+ \(.*\\crashes\.exe\):\nBacktrace:\n=>0 ", report, re.MULTILINE),
               f"the debugger's report in {saved} has no backtrace of every thread, or not of thread "
               f"{crashed.group(1)}, which crashed")
-    finally:
-        prefix.close()
-        if xvfb:
-            xvfb.stop()
 
 
 SETUPS = {

@@ -2,6 +2,7 @@
 checker's own reader (the report_fields program), and user32's view of the monitors to hold it
 against. Wine itself is set up by tools/lib/wine_setup.py."""
 
+import contextlib
 import dataclasses
 import json
 import os
@@ -106,24 +107,32 @@ def new_prefix(paths, work_dir=None):
     return WinePrefix(os.path.join(work_dir, "prefix"), work_dir)
 
 
-def run_on_display(paths, display_kind, screens, registry=(), extra_env=None, exe=None, work_dir=None):
-    """Boots a prefix, starts an X server of `display_kind` (see wine_setup.DISPLAY_KINDS) with
-    `screens`, runs nitscope and the monitor helper, and returns a ReportRun."""
+@contextlib.contextmanager
+def on_display(paths, display_kind, screens, work_dir=None):
+    """A prefix of the set-up's own and an X server of `display_kind` (see
+    wine_setup.DISPLAY_KINDS) with `screens`, as (prefix, display); both end with the block."""
     work_dir = work_dir or paths.work_dir
     os.makedirs(work_dir, exist_ok=True)
     prefix = new_prefix(paths, work_dir)
     server = None
     try:
-        for key, name, value in registry:
-            prefix.set_registry_value(key, name, value)
         server = start_display(display_kind, screens, work_dir)
-        run = run_nitscope(prefix, paths, "nitscope", server.display, exe, extra_env)
-        run.monitors = user32_monitors(prefix, paths, server.display)
-        return run
+        yield prefix, server
     finally:
         prefix.close()
         if server:
             server.stop()
+
+
+def run_on_display(paths, display_kind, screens, registry=(), extra_env=None, exe=None, work_dir=None):
+    """Runs nitscope and the monitor helper on a display of its own (see on_display), and
+    returns a ReportRun."""
+    with on_display(paths, display_kind, screens, work_dir) as (prefix, server):
+        for key, name, value in registry:
+            prefix.set_registry_value(key, name, value)
+        run = run_nitscope(prefix, paths, "nitscope", server.display, exe, extra_env)
+        run.monitors = user32_monitors(prefix, paths, server.display)
+        return run
 
 
 def run_without_display(paths, exe, name):

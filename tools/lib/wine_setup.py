@@ -12,8 +12,9 @@ As a library: WinePrefix, Display and start_display. From a shell:
 
 boots the prefix (kept, when it is there already), starts Xvfb with one screen unless
 --no-display, and runs COMMAND with Wine's environment, WINE and WINESERVER naming the loader and
-the server and NITSCOPE_WINE_SESSION the prefix; then ends Wine and the X server. Its exit status is COMMAND's, or 2 when the set-up
-fails, or 4 when COMMAND passed but a program under it crashed."""
+the server and NITSCOPE_WINE_SESSION the prefix; then ends Wine and the X server. Its exit status
+is COMMAND's, or 2 when the set-up fails, or 4 when COMMAND passed but a program under it
+crashed."""
 
 import argparse
 import dataclasses
