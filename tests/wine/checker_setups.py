@@ -6,8 +6,8 @@ import re
 import subprocess
 
 from report_setups import TWO_SCREENS
-from wine_runs import (Screen, all_outputs, check, new_prefix, on_display, run_nitscope, start_display,
-                       text_mode_lines, windows_path)
+from wine_runs import (Screen, all_outputs, check, new_prefix, on_display, run_nitscope, text_mode_lines,
+                       windows_path)
 
 
 def checker_lines(nitscope_exit_status):
@@ -43,24 +43,20 @@ def checker(paths):
     prefix = new_prefix(paths)
     try:
         status, _, lines = run_checker(prefix, paths, "checker-no-display")
-        check((status, lines) == (0, checker_lines(1)), f"without a display: exit {status}:\n" + "\n".join(lines))
-        prefix.close()
-        for kind, screens in (("xvfb", [Screen(1366, 768)]), ("xrandr", TWO_SCREENS)):
-            server = start_display(kind, screens, paths.work_dir)
-            try:
-                # The set-up is what it claims: nitscope reports one output per screen.
-                run = run_nitscope(prefix, paths, f"nitscope-{len(screens)}-screens", server.display)
-                outputs = all_outputs(run.adapters)
-                check((run.status, len(outputs)) == (0, len(screens)),
-                      f"{len(screens)} screens: exit {run.status}, {len(outputs)} outputs")
-                status, _, lines = run_checker(prefix, paths, f"checker-{len(screens)}-screens", server.display)
-                check((status, lines) == (0, checker_lines(0)),
-                      f"{len(screens)} screens: exit {status}:\n" + "\n".join(lines))
-            finally:
-                prefix.close()
-                server.stop()
     finally:
         prefix.close()
+    check((status, lines) == (0, checker_lines(1)), f"without a display: exit {status}:\n" + "\n".join(lines))
+    # The same prefix on each display: it is booted and set up once.
+    for kind, screens in (("xvfb", [Screen(1366, 768)]), ("xrandr", TWO_SCREENS)):
+        with on_display(paths, kind, screens, prefix=prefix) as (_, server):
+            # The set-up is what it claims: nitscope reports one output per screen.
+            run = run_nitscope(prefix, paths, f"nitscope-{len(screens)}-screens", server.display)
+            outputs = all_outputs(run.adapters)
+            check((run.status, len(outputs)) == (0, len(screens)),
+                  f"{len(screens)} screens: exit {run.status}, {len(outputs)} outputs")
+            status, _, lines = run_checker(prefix, paths, f"checker-{len(screens)}-screens", server.display)
+            check((status, lines) == (0, checker_lines(0)),
+                  f"{len(screens)} screens: exit {status}:\n" + "\n".join(lines))
 
 
 # Each stand-in nitscope.exe has one fault, and the check that must find it with the start of

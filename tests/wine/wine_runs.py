@@ -108,12 +108,13 @@ def new_prefix(paths, work_dir=None):
 
 
 @contextlib.contextmanager
-def on_display(paths, display_kind, screens, work_dir=None):
-    """A prefix of the set-up's own and an X server of `display_kind` (see
-    wine_setup.DISPLAY_KINDS) with `screens`, as (prefix, display); both end with the block."""
+def on_display(paths, display_kind, screens, work_dir=None, prefix=None):
+    """A prefix of the set-up's own (or `prefix`, one it made already) and an X server of
+    `display_kind` (see wine_setup.DISPLAY_KINDS) with `screens`, as (prefix, display); Wine's
+    session and the server end with the block."""
     work_dir = work_dir or paths.work_dir
     os.makedirs(work_dir, exist_ok=True)
-    prefix = new_prefix(paths, work_dir)
+    prefix = prefix or new_prefix(paths, work_dir)
     server = None
     try:
         server = start_display(display_kind, screens, work_dir)
