@@ -28,13 +28,9 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-# No Mono or Gecko prompts. And none of the bus drivers that Wine enumerates as root devices
-# (HID, USB and Bluetooth), which no program here uses: when a prefix's services start, Wine
-# 10.0's winedevice.exe loads them on threads of their own, and now and then one of them reaches
-# wine_enumerate_root_devices before ntoskrnl's PnP manager exists, so IoCreateDevice reads
-# through its null driver object (a page fault at address 8 in ntoskrnl.exe). The crash is in
-# Wine's service process, but its report lands on the standard error of whichever program
-# started the services.
+# No Mono or Gecko prompts. And none of Wine's HID, USB and Bluetooth bus drivers, which no
+# program here uses: Wine 10.0's winedevice.exe now and then crashes loading them, and its report
+# lands on the standard error of whichever program started the services (docs/tests-and-ci.md).
 DLL_OVERRIDES = "mscoree,mshtml=;winebus.sys,wineusb.sys,winebth.sys=d"
 
 RUN_TIMEOUT = 90
