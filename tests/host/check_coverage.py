@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs the host tests built for gcov and fails unless each named source has at least the given
 share of its lines run. Usage: check_coverage.py --tests BINARY --gcov GCOV --objects DIR
---at-least PERCENT SOURCE... (each SOURCE relative to the tests folder, as its object is)."""
+--at-least PERCENT SOURCE... (each SOURCE relative to the project; its gcov notes are found under
+the objects folder by that path, wherever CMake put the folder of a source from outside the tests)."""
 
 import argparse
 import glob
@@ -30,7 +31,12 @@ def main():
         return 1
     failed = False
     for source in args.sources:
-        notes = os.path.abspath(os.path.join(args.objects, source + ".gcno"))
+        found = glob.glob(os.path.join(args.objects, "**", source + ".gcno"), recursive=True)
+        if len(found) != 1:
+            print(f"FAIL: {len(found)} gcov notes for {source} under {args.objects}")
+            failed = True
+            continue
+        notes = os.path.abspath(found[0])
         result = subprocess.run([args.gcov, "-n", notes], cwd=os.path.dirname(notes), stdin=subprocess.DEVNULL,
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
         text = result.stdout.decode("utf-8", "replace")

@@ -6,7 +6,7 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/line-writes ${WORK}/no-outputs)
 file(COPY ${BUILD}/nitscope_check.exe ${BUILD}/report_probe.exe
-          ${BUILD}/tests/checker/standins/line-writes/nitscope.exe
+          ${BUILD}/tests/standins/line-writes/nitscope.exe
      DESTINATION ${WORK}/line-writes)
 execute_process(COMMAND ${SCRIPT} ${WORK}/line-writes RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT status EQUAL 1 OR NOT out MATCHES "not ok whole-writes: " OR

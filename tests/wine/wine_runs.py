@@ -34,7 +34,7 @@ class Paths:
 
     @property
     def standins(self):
-        return os.path.join(self.windows_build_dir, "tests", "checker", "standins")
+        return os.path.join(self.windows_build_dir, "tests", "standins")
 
 
 def text_mode_lines(data, what):
