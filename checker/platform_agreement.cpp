@@ -4,10 +4,10 @@
 #include <stdio.h>
 #include <string.h>
 
-namespace {
+#include "checker/printed_numbers.h"
+#include "report/value_names.h"
 
-const char* const chromaticity_labels[4] = {"Red primary", "Green primary", "Blue primary", "White point"};
-const char* const luminance_labels[3] = {"Min luminance", "Max luminance", "Max full-frame luminance"};
+namespace {
 
 // The platform's 32-bit arithmetic for the width and height.
 int32_t difference_32(int32_t high, int32_t low)
@@ -15,12 +15,15 @@ int32_t difference_32(int32_t high, int32_t low)
     return static_cast<int32_t>(static_cast<uint32_t>(high) - static_cast<uint32_t>(low));
 }
 
-// "WxH+T+L", as the report's Coordinates line writes a rectangle.
+} // namespace
+
 void rectangle_text(const rectangle& r, char* text, size_t text_size)
 {
     snprintf(text, text_size, "%ldx%ld%+ld%+ld", static_cast<long>(difference_32(r.right, r.left)),
              static_cast<long>(difference_32(r.bottom, r.top)), static_cast<long>(r.top), static_cast<long>(r.left));
 }
+
+namespace {
 
 bool same_rectangle(const output_lines& printed, const rectangle& r)
 {
@@ -147,23 +150,61 @@ bool output_agrees(const output_lines& printed, const output_record& recorded, s
     for (size_t i = 0; i < 4; ++i) {
         for (size_t axis = 0; axis < 2; ++axis) {
             if (!agrees_fixed_three(printed.chromaticities[i][axis], recorded.chromaticities[i][axis])) {
-                snprintf(why.text, why.size, "adapter %zu output %d %s %s: report %s, DXGI %.9g", adapter,
+                snprintf(why.text, why.size, "adapter %zu output %d %s %s: report %s, DXGI %s", adapter,
                          static_cast<int>(index), chromaticity_labels[i], axis == 0 ? "x" : "y",
-                         printed.chromaticities[i][axis].text,
-                         static_cast<double>(recorded.chromaticities[i][axis]));
+                         printed.chromaticities[i][axis].text, format_exact(recorded.chromaticities[i][axis]).bytes);
                 return false;
             }
         }
     }
     for (size_t i = 0; i < 3; ++i) {
         if (!agrees_six_digits(printed.luminances[i], recorded.luminances[i])) {
-            snprintf(why.text, why.size, "adapter %zu output %d %s: report %s, DXGI %.9g", adapter,
+            snprintf(why.text, why.size, "adapter %zu output %d %s: report %s, DXGI %s", adapter,
                      static_cast<int>(index), luminance_labels[i], printed.luminances[i].text,
-                     static_cast<double>(recorded.luminances[i]));
+                     format_exact(recorded.luminances[i]).bytes);
             return false;
         }
     }
     return true;
+}
+
+// "DXGI_FORMAT_B8G8R8A8_UNORM (87)", or "none" where no desktop-mode line stands.
+struct mode_text {
+    char bytes[80];
+};
+
+mode_text desktop_mode_text(bool has_line, uint32_t format)
+{
+    mode_text text;
+    if (has_line) {
+        snprintf(text.bytes, sizeof text.bytes, "%s (%lu)", format_dxgi_fmt(format), static_cast<unsigned long>(format));
+    } else {
+        snprintf(text.bytes, sizeof text.bytes, "none");
+    }
+    return text;
+}
+
+// A desktop-mode line is due exactly when Direct3D 11 made a device on the adapter, with the
+// format that the mode search gave.
+bool desktop_mode_agrees(const output_lines& printed, const output_record& recorded, const adapter_record& adapter,
+                         size_t adapter_index, why_text why)
+{
+    if (printed.has_desktop_mode == adapter.has_device &&
+        (!adapter.has_device || printed.desktop_mode == recorded.desktop_mode)) {
+        return true;
+    }
+    char calls[128];
+    if (adapter.has_device) {
+        snprintf(calls, sizeof calls, "D3D11CreateDevice 0x%08lx, FindClosestMatchingMode1 0x%08lx",
+                 static_cast<unsigned long>(adapter.device_status), static_cast<unsigned long>(recorded.mode_status));
+    } else {
+        snprintf(calls, sizeof calls, "D3D11CreateDevice made no device: 0x%08lx",
+                 static_cast<unsigned long>(adapter.device_status));
+    }
+    snprintf(why.text, why.size, "adapter %zu output %d Desktop mode: report %s, DXGI %s (%s)", adapter_index,
+             static_cast<int>(printed.index), desktop_mode_text(printed.has_desktop_mode, printed.desktop_mode).bytes,
+             desktop_mode_text(adapter.has_device, recorded.desktop_mode).bytes, calls);
+    return false;
 }
 
 size_t outputs_of(const report_reading& report, size_t adapter)
@@ -175,27 +216,25 @@ size_t outputs_of(const report_reading& report, size_t adapter)
     return count;
 }
 
-size_t outputs_of(const platform_view& view, size_t adapter)
+// Each of the report's adapters is one of DXGI's, but not all in DXGI's order.
+bool same_adapters_in_another_order(const report_reading& report, const platform_view& view)
 {
-    size_t count = 0;
-    for (size_t i = 0; i < view.output_count; ++i) {
-        count += view.outputs[i].adapter == adapter ? 1 : 0;
+    if (report.adapter_count != view.adapter_count) {
+        return false;
     }
-    return count;
-}
-
-// The device, and with it the desktop-mode line, is made once for each adapter.
-bool desktop_modes_agree(const report_reading& report, why_text why)
-{
-    for (size_t i = 1; i < report.output_count; ++i) {
-        const output_lines& before = report.outputs[i - 1];
-        const output_lines& output = report.outputs[i];
-        if (output.adapter == before.adapter && output.has_desktop_mode != before.has_desktop_mode) {
-            snprintf(why.text, why.size, "adapter %zu: output %d has %s Desktop mode line, output %d %s",
-                     output.adapter, static_cast<int>(before.index), before.has_desktop_mode ? "a" : "no",
-                     static_cast<int>(output.index), output.has_desktop_mode ? "has one" : "has none");
+    bool taken[max_report_adapters] = {};
+    char ignored[walk_problem_size] = "";
+    for (size_t printed = 0; printed < report.adapter_count; ++printed) {
+        size_t recorded = 0;
+        while (recorded < view.adapter_count &&
+               (taken[recorded] || !adapter_agrees(report.adapters[printed], view.adapters[recorded], recorded,
+                                                   {ignored, sizeof ignored}))) {
+            ++recorded;
+        }
+        if (recorded == view.adapter_count) {
             return false;
         }
+        taken[recorded] = true;
     }
     return true;
 }
@@ -247,6 +286,12 @@ bool run_matches_platform(const report_reading& report, const char* err, size_t 
     }
     for (size_t adapter = 0; adapter < view.adapter_count; ++adapter) {
         if (!adapter_agrees(report.adapters[adapter], view.adapters[adapter], adapter, why)) {
+            if (same_adapters_in_another_order(report, view)) {
+                const size_t used = strlen(why.text);
+                snprintf(why.text + used, why.size - used,
+                         "; the report holds DXGI's adapters in another order, and Windows can order adapters "
+                         "differently for each program (its per-app graphics preference on machines with two GPUs)");
+            }
             return false;
         }
         const size_t printed = outputs_of(report, adapter);
@@ -259,9 +304,11 @@ bool run_matches_platform(const report_reading& report, const char* err, size_t 
     }
     // Both lists are in walk order and hold the same number of outputs for every adapter.
     for (size_t i = 0; i < view.output_count; ++i) {
-        if (!output_agrees(report.outputs[i], view.outputs[i], view.outputs[i].adapter, why)) {
+        const size_t adapter = view.outputs[i].adapter;
+        if (!output_agrees(report.outputs[i], view.outputs[i], adapter, why) ||
+            !desktop_mode_agrees(report.outputs[i], view.outputs[i], view.adapters[adapter], adapter, why)) {
             return false;
         }
     }
-    return desktop_modes_agree(report, why) && ending_agrees(err, err_size, exit_status, view, why);
+    return ending_agrees(err, err_size, exit_status, view, why);
 }

@@ -7,6 +7,9 @@
 #include "checker/platform_view.h"
 #include "checker/report_pieces.h"
 
+// "WxH+T+L", as the report's Coordinates line writes a rectangle.
+void rectangle_text(const rectangle& r, char* text, size_t text_size);
+
 // nitscope's exit status on this platform: 1 when the walk ends with a failure line, else 0.
 unsigned long due_exit_status(const platform_view& view);
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the checker's own DXGI walk found, as plain records, for holding nitscope's report
-// against. Filled on Windows by platform_walk.cpp, and by hand in the host tests.
+// against. Filled by windows_platform_walk.cpp, on Windows and against the host tests' fake.
 
 #include <stddef.h>
 #include <stdint.h>
@@ -17,6 +17,10 @@ struct adapter_record {
     uint32_t revision;
     int32_t luid_high;
     uint32_t luid_low;
+    // D3D11CreateDevice on the adapter, made exactly as nitscope makes it: whether it gave a
+    // device (and with it a desktop-mode line for every output), and its status.
+    bool has_device;
+    uint32_t device_status;
 };
 
 struct rectangle {
@@ -25,6 +29,10 @@ struct rectangle {
     int32_t right;
     int32_t bottom;
 };
+
+// The report's labels of the chromaticities and luminances, in the records' order.
+constexpr const char* chromaticity_labels[4] = {"Red primary", "Green primary", "Blue primary", "White point"};
+constexpr const char* luminance_labels[3] = {"Min luminance", "Max luminance", "Max full-frame luminance"};
 
 struct output_record {
     // The adapter it belongs to, as an index into `adapters`.
@@ -42,6 +50,10 @@ struct output_record {
     // for a per-monitor aware process such as the checker.
     bool has_monitor;
     rectangle monitor;
+    // FindClosestMatchingMode1 with an all-zero mode and the adapter's device, when it has one:
+    // the closest match's format and the call's status. Zero without a device.
+    uint32_t desktop_mode;
+    uint32_t mode_status;
 };
 
 constexpr size_t failure_line_size = 96;
@@ -58,3 +70,13 @@ struct platform_view {
     // Why the walk could not be recorded (more items than the view holds); empty when it was.
     char problem[walk_problem_size];
 };
+
+// How many of the view's outputs belong to `adapter`.
+inline size_t outputs_of(const platform_view& view, size_t adapter)
+{
+    size_t count = 0;
+    for (size_t i = 0; i < view.output_count; ++i) {
+        count += view.outputs[i].adapter == adapter ? 1 : 0;
+    }
+    return count;
+}

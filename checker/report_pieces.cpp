@@ -2,23 +2,12 @@
 
 #include <stdint.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
+#include "checker/printed_numbers.h"
+#include "report/value_names.h"
+
 namespace {
-
-// IEEE 754 doubles by their bits: exact on every compiler, where the C library's INFINITY and
-// NAN are constant expressions that some compilers warn about as overflowing.
-const uint64_t positive_infinity_bits = 0x7FF0000000000000u;
-const uint64_t negative_infinity_bits = 0xFFF0000000000000u;
-const uint64_t quiet_nan_bits = 0x7FF8000000000000u;
-
-double double_from_bits(uint64_t bits)
-{
-    double value = 0;
-    memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 // One line of the report, without its CR LF; `at` moves along it as values are taken.
 struct line_cursor {
@@ -69,14 +58,15 @@ bool is_decimal_digit(char c)
 }
 
 // Lowercase hexadecimal, zero-padded to `min_digits` and never longer than it needs to be: a
-// 32-bit value has at most 8 digits, and only padding may start with a zero.
-bool take_hex(line_cursor* line, size_t min_digits, uint32_t* value)
+// value has at most `max_digits` (8 for 32 bits, 4 for a 16-bit half), and only padding may
+// start with a zero.
+bool take_hex(line_cursor* line, size_t min_digits, size_t max_digits, uint32_t* value)
 {
     const char* const start = line->at;
     uint32_t result = 0;
     size_t digits = 0;
     while (line->at < line->end && hex_digit_value(*line->at) >= 0) {
-        if (digits == 8) {
+        if (digits == max_digits) {
             return false;
         }
         result = (result << 4) | static_cast<uint32_t>(hex_digit_value(*line->at));
@@ -144,109 +134,129 @@ bool take_signed(line_cursor* line, bool sign_always, int32_t* value)
     return true;
 }
 
-// The rest of the line up to `terminator` (or the line's end, for an empty terminator).
-bool take_until(line_cursor* line, const char* terminator, char* out, size_t out_size)
+// The length of the UTF-8 sequence that starts at `at`, with `room` bytes left, or 0 when none
+// does: no overlong form, no surrogate, nothing past U+10FFFF. NUL is a sequence of its own.
+size_t utf8_sequence_length(const char* at, size_t room)
 {
-    const size_t terminator_length = strlen(terminator);
-    const char* stop = line->end;
-    if (terminator_length > 0) {
-        stop = nullptr;
-        for (const char* at = line->at; at + terminator_length <= line->end; ++at) {
-            if (memcmp(at, terminator, terminator_length) == 0) {
-                stop = at;
-                break;
-            }
-        }
-        if (stop == nullptr) {
-            return false;
+    const unsigned char lead = static_cast<unsigned char>(at[0]);
+    size_t length = 0;
+    // The second byte's range, which rules out the overlong forms, the surrogates and what
+    // lies past U+10FFFF; every later byte is 80-bf.
+    unsigned char second_low = 0x80;
+    unsigned char second_high = 0xBF;
+    if (lead < 0x80) {
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        second_low = lead == 0xE0 ? 0xA0 : 0x80;
+        second_high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        second_low = lead == 0xF0 ? 0x90 : 0x80;
+        second_high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (room < length) {
+        return 0;
+    }
+    for (size_t i = 1; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(at[i]);
+        const unsigned char low = i == 1 ? second_low : 0x80;
+        const unsigned char high = i == 1 ? second_high : 0xBF;
+        if (c < low || c > high) {
+            return 0;
         }
     }
-    const size_t length = static_cast<size_t>(stop - line->at);
+    return length;
+}
+
+// The rest of the line as a name: nitscope writes UTF-8 without NUL, which ends no shorter
+// than the text, and never more than a name field's worth.
+bool take_name(line_cursor* line, char* out, size_t out_size)
+{
+    const size_t length = static_cast<size_t>(line->end - line->at);
     if (length >= out_size) {
         return false;
     }
+    for (size_t at = 0; at < length;) {
+        const size_t sequence = utf8_sequence_length(line->at + at, length - at);
+        if (sequence == 0 || line->at[at] == '\0') {
+            return false;
+        }
+        at += sequence;
+    }
     memcpy(out, line->at, length);
     out[length] = '\0';
-    line->at = stop;
+    line->at = line->end;
     return true;
 }
 
-// A value's name as the report prints it: an enumerator name, or "Unknown".
-bool take_value_name(line_cursor* line)
+// "NAME (N)", where NAME is nitscope's own name for N: an enumerator name, or "Unknown".
+bool take_named_value(line_cursor* line, const char* (*name_of)(uint32_t), uint32_t* value)
 {
-    const char* const start = line->at;
-    while (line->at < line->end && ((*line->at >= 'A' && *line->at <= 'Z') || (*line->at >= 'a' && *line->at <= 'z') ||
-                                    is_decimal_digit(*line->at) || *line->at == '_')) {
+    const char* const name = line->at;
+    while (line->at < line->end && *line->at != ' ') {
         ++line->at;
     }
-    return line->at > start;
+    const size_t name_length = static_cast<size_t>(line->at - name);
+    if (!(take_text(line, " (") && take_unsigned(line, value) && take_text(line, ")"))) {
+        return false;
+    }
+    const char* const due = name_of(*value);
+    return strlen(due) == name_length && memcmp(name, due, name_length) == 0;
 }
 
-// "inf", "-inf" and "nan" are spelled by nitscope itself; anything else is decimal digits with
-// the given shape, read by strtod.
-bool take_number(line_cursor* line, bool fixed_three, printed_number* number)
+// A number as nitscope prints it in `form`: the characters up to the next blank or comma,
+// read only when a float prints as exactly that text.
+bool take_number(line_cursor* line, number_form form, printed_number* number)
 {
     const char* const start = line->at;
-    const char* at = line->at;
-    if (at < line->end && *at == '-') {
-        ++at;
+    while (line->at < line->end && *line->at != ' ' && *line->at != ',') {
+        ++line->at;
     }
-    line_cursor rest = {at, line->end};
-    bool spelled = true;
-    if (take_text(&rest, "inf")) {
-        number->value = double_from_bits(*start == '-' ? negative_infinity_bits : positive_infinity_bits);
-    } else if (at == start && take_text(&rest, "nan")) {
-        number->value = double_from_bits(quiet_nan_bits);
-    } else {
-        spelled = false;
-        const char* const digits = rest.at;
-        while (rest.at < rest.end && is_decimal_digit(*rest.at)) {
-            ++rest.at;
-        }
-        if (rest.at == digits) {
-            return false;
-        }
-        if (fixed_three) {
-            if (!take_text(&rest, ".") || rest.end - rest.at < 3 || !is_decimal_digit(rest.at[0]) ||
-                !is_decimal_digit(rest.at[1]) || !is_decimal_digit(rest.at[2])) {
-                return false;
-            }
-            rest.at += 3;
-        } else {
-            if (take_text(&rest, ".")) {
-                const char* const fraction = rest.at;
-                while (rest.at < rest.end && is_decimal_digit(*rest.at)) {
-                    ++rest.at;
-                }
-                if (rest.at == fraction) {
-                    return false;
-                }
-            }
-            if (take_text(&rest, "e")) {
-                if (!take_text(&rest, "+") && !take_text(&rest, "-")) {
-                    return false;
-                }
-                const char* const exponent = rest.at;
-                while (rest.at < rest.end && is_decimal_digit(*rest.at)) {
-                    ++rest.at;
-                }
-                if (rest.at - exponent < 2) {
-                    return false;
-                }
-            }
-        }
-    }
-    const size_t length = static_cast<size_t>(rest.at - start);
-    if (length >= sizeof number->text) {
+    const size_t length = static_cast<size_t>(line->at - start);
+    if (length >= sizeof number->text || !read_printed(start, length, form, &number->value)) {
         return false;
     }
     memcpy(number->text, start, length);
     number->text[length] = '\0';
-    if (!spelled) {
-        number->value = strtod(number->text, nullptr);
-    }
-    line->at = rest.at;
     return true;
+}
+
+// A line as the reader's messages show it: at most 200 of its bytes, cut at a character's
+// end, with control characters and bytes that are not UTF-8 as \xNN, so that a message is
+// always valid UTF-8 (the fields' JSON carries it).
+struct quoted_line {
+    char text[200 * 4 + 1];
+};
+
+quoted_line quote_line(const line_cursor& line)
+{
+    quoted_line quoted;
+    size_t written = 0;
+    const size_t length = static_cast<size_t>(line.end - line.at);
+    for (size_t at = 0; at < length;) {
+        const size_t sequence = utf8_sequence_length(line.at + at, length - at);
+        const unsigned char c = static_cast<unsigned char>(line.at[at]);
+        const bool escaped = sequence == 0 || c < 0x20 || c == 0x7F;
+        const size_t taken = escaped ? 1 : sequence;
+        if (at + taken > 200) {
+            break;
+        }
+        if (escaped) {
+            snprintf(quoted.text + written, sizeof quoted.text - written, "\\x%02x", c);
+            written += 4;
+        } else {
+            memcpy(quoted.text + written, line.at + at, taken);
+            written += taken;
+        }
+        at += taken;
+    }
+    quoted.text[written] = '\0';
+    return quoted;
 }
 
 // Every line ends in CR LF and no CR stands anywhere else; the text ends at a line end.
@@ -316,10 +326,8 @@ bool wrong_line(text_cursor* cursor, const char* what)
     if (cursor->reading->error[0] != '\0') {
         return false;
     }
-    const line_cursor& whole = cursor->current;
-    snprintf(cursor->reading->error, sizeof cursor->reading->error, "line %zu is not the %s line: \"%.*s\"",
-             cursor->line_number, what, static_cast<int>(whole.end - whole.at < 200 ? whole.end - whole.at : 200),
-             whole.at);
+    snprintf(cursor->reading->error, sizeof cursor->reading->error, "line %zu is not the %s line: \"%s\"",
+             cursor->line_number, what, quote_line(cursor->current).text);
     return false;
 }
 
@@ -357,20 +365,20 @@ bool read_adapter_block(text_cursor* cursor)
     }
 
     if (!fetch_line(cursor, "adapter's Device Name", &line) ||
-        !(take_text(&line, "  Device Name: ") && take_until(&line, "", adapter->name, sizeof adapter->name))) {
+        !(take_text(&line, "  Device Name: ") && take_name(&line, adapter->name, sizeof adapter->name))) {
         return wrong_line(cursor, "adapter's Device Name");
     }
 
     if (!fetch_line(cursor, "Device ID", &line) ||
-        !(take_text(&line, "  Device ID: ") && take_hex(&line, 4, &adapter->vendor_id) && take_text(&line, ":") &&
-          take_hex(&line, 4, &adapter->device_id) && take_text(&line, " (rev ") &&
-          take_hex(&line, 2, &adapter->revision) && take_text(&line, ")") && at_end(line))) {
+        !(take_text(&line, "  Device ID: ") && take_hex(&line, 4, 8, &adapter->vendor_id) && take_text(&line, ":") &&
+          take_hex(&line, 4, 8, &adapter->device_id) && take_text(&line, " (rev ") &&
+          take_hex(&line, 2, 8, &adapter->revision) && take_text(&line, ")") && at_end(line))) {
         return wrong_line(cursor, "Device ID");
     }
 
     if (!fetch_line(cursor, "Subsystem ID", &line) ||
-        !(take_text(&line, "  Subsystem ID: ") && take_hex(&line, 4, &adapter->subsystem_low) &&
-          take_text(&line, ":") && take_hex(&line, 4, &adapter->subsystem_high) && at_end(line))) {
+        !(take_text(&line, "  Subsystem ID: ") && take_hex(&line, 4, 4, &adapter->subsystem_low) &&
+          take_text(&line, ":") && take_hex(&line, 4, 4, &adapter->subsystem_high) && at_end(line))) {
         return wrong_line(cursor, "Subsystem ID");
     }
 
@@ -380,7 +388,7 @@ bool read_adapter_block(text_cursor* cursor)
     }
     line_cursor high = {line.at, line.at + 8};
     line_cursor low = {line.at + 8, line.end};
-    if (!(take_hex(&high, 8, &adapter->luid_high) && at_end(high) && take_hex(&low, 8, &adapter->luid_low) &&
+    if (!(take_hex(&high, 8, 8, &adapter->luid_high) && at_end(high) && take_hex(&low, 8, 8, &adapter->luid_low) &&
           at_end(low))) {
         return wrong_line(cursor, "LUID");
     }
@@ -392,8 +400,8 @@ bool read_chromaticity(text_cursor* cursor, const char* what, const char* label,
 {
     line_cursor line;
     if (!fetch_line(cursor, what, &line) ||
-        !(take_text(&line, label) && take_number(&line, true, &xy[0]) && take_text(&line, ", ") &&
-          take_number(&line, true, &xy[1]) && at_end(line))) {
+        !(take_text(&line, label) && take_number(&line, number_form::chromaticity, &xy[0]) && take_text(&line, ", ") &&
+          take_number(&line, number_form::chromaticity, &xy[1]) && at_end(line))) {
         return wrong_line(cursor, what);
     }
     return true;
@@ -403,7 +411,7 @@ bool read_luminance(text_cursor* cursor, const char* what, const char* label, pr
 {
     line_cursor line;
     if (!fetch_line(cursor, what, &line) ||
-        !(take_text(&line, label) && take_number(&line, false, nits) && take_text(&line, " nits") && at_end(line))) {
+        !(take_text(&line, label) && take_number(&line, number_form::luminance, nits) && take_text(&line, " nits") && at_end(line))) {
         return wrong_line(cursor, what);
     }
     return true;
@@ -435,7 +443,7 @@ bool read_output_block(text_cursor* cursor, size_t outputs_of_adapter)
     }
 
     if (!fetch_line(cursor, "output's Device Name", &line) ||
-        !(take_text(&line, "      Device Name: ") && take_until(&line, "", output->name, sizeof output->name))) {
+        !(take_text(&line, "      Device Name: ") && take_name(&line, output->name, sizeof output->name))) {
         return wrong_line(cursor, "output's Device Name");
     }
 
@@ -465,8 +473,8 @@ bool read_output_block(text_cursor* cursor, size_t outputs_of_adapter)
     }
 
     if (!fetch_line(cursor, "Color space", &line) ||
-        !(take_text(&line, "      Color space: ") && take_value_name(&line) && take_text(&line, " (") &&
-          take_unsigned(&line, &output->color_space) && take_text(&line, ")") && at_end(line))) {
+        !(take_text(&line, "      Color space: ") &&
+          take_named_value(&line, format_color_space, &output->color_space) && at_end(line))) {
         return wrong_line(cursor, "Color space");
     }
 
@@ -496,8 +504,8 @@ bool read_desktop_mode(text_cursor* cursor)
     output_lines* const output = &reading->outputs[reading->output_count - 1];
     line_cursor line;
     if (!fetch_line(cursor, "Desktop mode", &line) ||
-        !(take_text(&line, "      Desktop mode: ") && take_value_name(&line) && take_text(&line, " (") &&
-          take_unsigned(&line, &output->desktop_mode) && take_text(&line, ")") && at_end(line))) {
+        !(take_text(&line, "      Desktop mode: ") &&
+          take_named_value(&line, format_dxgi_fmt, &output->desktop_mode) && at_end(line))) {
         return wrong_line(cursor, "Desktop mode");
     }
     output->has_desktop_mode = true;
@@ -534,9 +542,8 @@ bool read_report(const char* text, size_t size, report_reading* reading)
         if (has_next_line(cursor) && !starts_with(peek_line(cursor), "Adapter ")) {
             line_cursor line;
             fetch_line(&cursor, "", &line);
-            snprintf(reading->error, sizeof reading->error, "line %zu belongs to no piece: \"%.*s\"",
-                     cursor.line_number, static_cast<int>(line.end - line.at < 200 ? line.end - line.at : 200),
-                     line.at);
+            snprintf(reading->error, sizeof reading->error, "line %zu belongs to no piece: \"%s\"",
+                     cursor.line_number, quote_line(line).text);
             return false;
         }
     }

@@ -9,12 +9,15 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "checker/printed_numbers.h"
+
 // Any platform name field (at most 128 UTF-16 code units) as UTF-8, with its zero.
 constexpr size_t printed_name_size = 128 * 3 + 1;
 constexpr size_t max_report_adapters = 32;
 constexpr size_t max_report_outputs = 128;
 constexpr size_t max_report_pieces = max_report_adapters + 2 * max_report_outputs;
-constexpr size_t reading_error_size = 512;
+// Room for a message that quotes 200 bytes of a line, each escaped as \xNN at worst.
+constexpr size_t reading_error_size = 1024;
 
 enum class piece_kind { adapter_block, output_block, desktop_mode };
 
@@ -42,7 +45,7 @@ struct adapter_lines {
 
 // Chromaticities and luminances as printed ("0.313", "1e-05", "inf", "nan") and as numbers.
 struct printed_number {
-    char text[64];
+    char text[number_text_size];
     double value;
 };
 

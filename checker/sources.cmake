@@ -2,11 +2,14 @@
 # platform-free half (no platform header: reading a report, judging what the Windows half
 # gathered) and the checker's own DXGI walk, which runs against the fake platform in the host
 # tests as nitscope's walk does; the rest of the Windows half (files named windows_*) gathers
-# and runs on Windows alone.
+# and runs on Windows alone. The plain half reads nitscope's own value names: whatever builds it
+# links NITSCOPE_VALUE_NAMES_SOURCE too.
 set(NITSCOPE_CHECKER_PLAIN_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/printed_numbers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/report_pieces.cpp
     ${CMAKE_CURRENT_LIST_DIR}/report_fields.cpp
     ${CMAKE_CURRENT_LIST_DIR}/platform_agreement.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/platform_change.cpp
     ${CMAKE_CURRENT_LIST_DIR}/whole_messages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/verdicts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/check_result.cpp)

@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "checker/platform_agreement.h"
+#include "checker/platform_change.h"
 #include "checker/whole_messages.h"
 
 namespace {
@@ -49,8 +50,8 @@ void judge_pause_in_foreign_console(const pause_facts& facts, const check_contex
 
 } // namespace
 
-void judge_report_run(const captured_run& run, bool whole_run, const platform_view& view, report_reading* report,
-                      check_result* whole, check_result* matches)
+void judge_report_run(const captured_run& run, bool whole_run, const platform_view& before, const platform_view& after,
+                      report_reading* report, check_result* whole, check_result* matches)
 {
     if (!whole_run) {
         set_result(whole, check_outcome::not_ok, "%s", run.problem);
@@ -74,8 +75,15 @@ void judge_report_run(const captured_run& run, bool whole_run, const platform_vi
     } else {
         whole->outcome = check_outcome::not_ok;
     }
-    if (run_matches_platform(*report, run.err.bytes, run.err.size, run.exit_status, view, matches->why,
-                             sizeof matches->why)) {
+    // A platform that changed under the run tells nothing of nitscope.
+    char change[check_why_size / 2];
+    if (!platform_unchanged(before, after, change, sizeof change)) {
+        set_result(matches, check_outcome::not_ok,
+                   "DXGI changed while the check ran (%s), so nitscope's report cannot be held to it: run the check "
+                   "again",
+                   change);
+    } else if (run_matches_platform(*report, run.err.bytes, run.err.size, run.exit_status, before, matches->why,
+                                    sizeof matches->why)) {
         set_passed(matches);
     } else {
         matches->outcome = check_outcome::not_ok;

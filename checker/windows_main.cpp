@@ -81,14 +81,17 @@ void print_result(const check_result& result)
 }
 
 // whole-writes and matches-platform, from one run with both streams on message pipes. The run
-// has no console, so the exit pause plays no part in it.
-void check_report_run(const check_context& context, const platform_view& view, check_result* whole,
+// has no console, so the exit pause plays no part in it. DXGI is walked again right after it,
+// so that a platform that changed meanwhile is not taken for nitscope's fault.
+void check_report_run(const check_context& context, const platform_view& before, check_result* whole,
                       check_result* matches)
 {
     static captured_run run;
     static report_reading report;
+    static platform_view after;
     const bool whole_run = run_captured(context.nitscope, L"", DETACHED_PROCESS, report_run_timeout_ms, nullptr, &run);
-    judge_report_run(run, whole_run, view, &report, whole, matches);
+    walk_platform(&after);
+    judge_report_run(run, whole_run, before, after, &report, whole, matches);
 }
 
 // The file beside the checker's own, or the path given made whole.

@@ -1,5 +1,6 @@
 #include "checker/windows_platform_walk.h"
 
+#include <d3d11.h>
 #include <dxgi1_6.h>
 #include <stdio.h>
 #include <string.h>
@@ -38,10 +39,15 @@ rectangle from_rect(const RECT& rect)
             static_cast<int32_t>(rect.bottom)};
 }
 
+uint32_t status_bits(HRESULT status)
+{
+    return static_cast<uint32_t>(status);
+}
+
 void record_failure(platform_view* view, const char* what, HRESULT status)
 {
     snprintf(view->failure_line, sizeof view->failure_line, "%s: 0x%08lx", what,
-             static_cast<unsigned long>(static_cast<uint32_t>(status)));
+             static_cast<unsigned long>(status_bits(status)));
 }
 
 void record_output(const DXGI_OUTPUT_DESC1& desc, size_t adapter, output_record* output)
@@ -67,8 +73,20 @@ void record_output(const DXGI_OUTPUT_DESC1& desc, size_t adapter, output_record*
     output->monitor = from_rect(monitor.rcMonitor);
 }
 
-// The outputs of one adapter. False when the walk ends here.
-bool walk_outputs(IDXGIAdapter1* adapter, size_t adapter_index, platform_view* view)
+// The search that gives nitscope's desktop-mode line: an all-zero mode to match asks for the
+// output's current desktop mode.
+void record_desktop_mode(IDXGIOutput6* output6, ID3D11Device* device, output_record* output)
+{
+    DXGI_MODE_DESC1 mode_to_match;
+    DXGI_MODE_DESC1 closest_match;
+    memset(&mode_to_match, 0, sizeof mode_to_match);
+    memset(&closest_match, 0, sizeof closest_match);
+    output->mode_status = status_bits(output6->FindClosestMatchingMode1(&mode_to_match, &closest_match, device));
+    output->desktop_mode = static_cast<uint32_t>(closest_match.Format);
+}
+
+// The outputs of one adapter, with its device when it has one. False when the walk ends here.
+bool walk_outputs(IDXGIAdapter1* adapter, ID3D11Device* device, size_t adapter_index, platform_view* view)
 {
     for (UINT index = 0;; ++index) {
         IDXGIOutput* output = nullptr;
@@ -96,8 +114,12 @@ bool walk_outputs(IDXGIAdapter1* adapter, size_t adapter_index, platform_view* v
         DXGI_OUTPUT_DESC1 desc;
         memset(&desc, 0, sizeof desc);
         output6->GetDesc1(&desc);
+        output_record* const record = &view->outputs[view->output_count++];
+        record_output(desc, adapter_index, record);
+        if (device != nullptr) {
+            record_desktop_mode(output6, device, record);
+        }
         release(&output6);
-        record_output(desc, adapter_index, &view->outputs[view->output_count++]);
     }
 }
 
@@ -139,8 +161,14 @@ void walk_platform(platform_view* view)
         record->revision = desc.Revision;
         record->luid_high = desc.AdapterLuid.HighPart;
         record->luid_low = desc.AdapterLuid.LowPart;
-        const bool go_on = walk_outputs(adapter, view->adapter_count++, view);
+        // Exactly nitscope's call: the device only serves the desktop-mode search.
+        ID3D11Device* device = nullptr;
+        record->device_status = status_bits(D3D11CreateDevice(adapter, D3D_DRIVER_TYPE_UNKNOWN, nullptr, 0, nullptr,
+                                                              0, D3D11_SDK_VERSION, &device, nullptr, nullptr));
+        record->has_device = device != nullptr;
+        const bool go_on = walk_outputs(adapter, device, view->adapter_count++, view);
         release(&adapter);
+        release(&device);
         if (!go_on) {
             break;
         }

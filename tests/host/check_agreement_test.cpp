@@ -154,6 +154,16 @@ TEST(platform_agreement, every_printed_value_is_held_against_its_record)
          [](platform_view& v) { v.outputs[2].chromaticities[0][0] = 0.639f; }},
         {"adapter 1 output 1 Green primary y: report -inf, DXGI inf",
          [](platform_view& v) { v.outputs[2].chromaticities[1][1] = std::numeric_limits<float>::infinity(); }},
+        // A NaN from DXGI where the report prints a number, beside the reverse above; a NaN
+        // with its sign set is "nan" all the same, whatever the C runtime writes for it.
+        {"adapter 0 output 0 Blue primary y: report 0.060, DXGI nan",
+         [](platform_view& v) { v.outputs[0].chromaticities[2][1] = -std::numeric_limits<float>::quiet_NaN(); }},
+        {"adapter 0 output 0 Max luminance: report 600, DXGI nan",
+         [](platform_view& v) { v.outputs[0].luminances[1] = -std::numeric_limits<float>::quiet_NaN(); }},
+        {"adapter 1 output 1 Min luminance: report nan, DXGI 0.00100000005",
+         [](platform_view& v) { v.outputs[2].luminances[0] = 0.001f; }},
+        {"adapter 0 output 0 Max full-frame luminance: report 400, DXGI -inf",
+         [](platform_view& v) { v.outputs[0].luminances[2] = -std::numeric_limits<float>::infinity(); }},
         {"adapter 0 output 0 Min luminance: report 0.05, DXGI 0.0500099994",
          [](platform_view& v) { v.outputs[0].luminances[0] = 0.05001f; }},
         {"adapter 1 output 0 Max luminance: report 1.23457e+06, DXGI 1234580",
@@ -224,15 +234,84 @@ TEST(platform_agreement, the_end_of_the_walk_decides_standard_error_and_the_exit
     EXPECT_EQ(difference(wrong_status, *view_of(machine)), "exit status 1, but 0 is due");
 }
 
-TEST(platform_agreement, every_output_of_an_adapter_has_a_desktop_mode_line_or_none_has)
+// The report without its desktop-mode lines from the `first`-th on.
+judged_run without_desktop_modes(const judged_run& whole, size_t first)
+{
+    judged_run run{whole.out, whole.err, whole.status, std::make_unique<report_reading>()};
+    size_t at = 0;
+    for (size_t seen = 0; (at = run.out.find("      Desktop mode:", at)) != std::string::npos; ++seen) {
+        if (seen >= first) {
+            run.out.erase(at, run.out.find('\n', at) + 1 - at);
+        } else {
+            ++at;
+        }
+    }
+    EXPECT_TRUE(read_report(run.out.data(), run.out.size(), run.report.get())) << run.report->error;
+    return run;
+}
+
+TEST(platform_agreement, a_desktop_mode_line_is_due_exactly_when_direct3d_made_a_device_with_the_format_found)
 {
     fake_machine machine = example_machine();
     machine.adapters[0].outputs.push_back(machine.adapters[0].outputs[0]);
-    judged_run run = run_on(machine);
-    const size_t second_mode = run.out.rfind("      Desktop mode:");
-    run.out.erase(second_mode);
-    ASSERT_TRUE(read_report(run.out.data(), run.out.size(), run.report.get())) << run.report->error;
-    EXPECT_EQ(difference(run, *view_of(machine)), "adapter 0: output 0 has a Desktop mode line, output 1 has none");
+    const judged_run run = run_on(machine);
+    struct mode_case {
+        const char* what;
+        size_t lines_kept;
+        void (*change)(platform_view&);
+        const char* difference;
+    };
+    const mode_case cases[] = {
+        {"as nitscope printed it", 2, [](platform_view&) {}, ""},
+        {"a line left out", 1, [](platform_view&) {},
+         "adapter 0 output 1 Desktop mode: report none, DXGI DXGI_FORMAT_R10G10B10A2_UNORM (24) (D3D11CreateDevice "
+         "0x00000000, FindClosestMatchingMode1 0x00000000)"},
+        {"every line left out", 0, [](platform_view&) {},
+         "adapter 0 output 0 Desktop mode: report none, DXGI DXGI_FORMAT_R10G10B10A2_UNORM (24) (D3D11CreateDevice "
+         "0x00000000, FindClosestMatchingMode1 0x00000000)"},
+        {"another format", 2, [](platform_view& v) { v.outputs[1].desktop_mode = 87; },
+         "adapter 0 output 1 Desktop mode: report DXGI_FORMAT_R10G10B10A2_UNORM (24), DXGI DXGI_FORMAT_B8G8R8A8_UNORM "
+         "(87) (D3D11CreateDevice 0x00000000, FindClosestMatchingMode1 0x00000000)"},
+        {"a search that found nothing", 2,
+         [](platform_view& v) {
+             v.outputs[0].desktop_mode = 0;
+             v.outputs[0].mode_status = 0x80004001u;
+         },
+         "adapter 0 output 0 Desktop mode: report DXGI_FORMAT_R10G10B10A2_UNORM (24), DXGI DXGI_FORMAT_UNKNOWN (0) "
+         "(D3D11CreateDevice 0x00000000, FindClosestMatchingMode1 0x80004001)"},
+        {"lines where Direct3D made no device", 2,
+         [](platform_view& v) {
+             v.adapters[0].has_device = false;
+             v.adapters[0].device_status = 0x887A0004u;
+         },
+         "adapter 0 output 0 Desktop mode: report DXGI_FORMAT_R10G10B10A2_UNORM (24), DXGI none (D3D11CreateDevice "
+         "made no device: 0x887a0004)"},
+        {"no lines where Direct3D made no device", 0,
+         [](platform_view& v) {
+             v.adapters[0].has_device = false;
+             v.adapters[0].device_status = 0x887A0004u;
+         },
+         ""},
+    };
+    for (const mode_case& c : cases) {
+        std::unique_ptr<platform_view> view = view_of(machine);
+        c.change(*view);
+        EXPECT_EQ(difference(without_desktop_modes(run, c.lines_kept), *view), c.difference) << c.what;
+    }
+}
+
+TEST(platform_agreement, adapters_in_another_order_are_named_as_such)
+{
+    const fake_machine machine = varied_machine();
+    const judged_run run = run_on(machine);
+    std::unique_ptr<platform_view> view = view_of(machine);
+    const adapter_record first = view->adapters[0];
+    view->adapters[0] = view->adapters[1];
+    view->adapters[1] = first;
+    EXPECT_EQ(difference(run, *view),
+              "adapter 0 Device Name: report \"Example Adapter\", DXGI \"Edges\"; the report holds DXGI's adapters in "
+              "another order, and Windows can order adapters differently for each program (its per-app graphics "
+              "preference on machines with two GPUs)");
 }
 
 // The messages of a report: each one the given number of its pieces.

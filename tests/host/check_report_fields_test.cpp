@@ -78,9 +78,13 @@ TEST(report_fields, every_broken_report_gives_the_reader_s_fault_and_no_fields)
         EXPECT_EQ(printed.status, 1) << c.what;
         EXPECT_EQ(printed.json.rfind("{\"error\": \"", 0), 0u) << c.what << ": " << printed.json;
         EXPECT_EQ(printed.json.find("\"adapters\""), std::string::npos) << c.what << ": " << printed.json;
-        std::string error = c.error;
-        for (size_t at = error.find('"'); at != std::string::npos; at = error.find('"', at + 2)) {
-            error.insert(at, "\\");
+        // The fault as a JSON string holds it.
+        std::string error;
+        for (const char* at = c.error; *at != '\0'; ++at) {
+            if (*at == '"' || *at == '\\') {
+                error += '\\';
+            }
+            error += *at;
         }
         EXPECT_NE(printed.json.find(error), std::string::npos) << c.what << ": " << printed.json;
     }

@@ -3,16 +3,22 @@
 
 #include "checker/report_pieces.h"
 
+#include "fake/program_run.h"
 #include "host/broken_reports.h"
 #include "host/records.h"
 #include "host/text_mode.h"
+#include "report/report_text.h"
 
 #include <gtest/gtest.h>
 
+#include <float.h>
 #include <math.h>
+#include <string.h>
 
+#include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -134,27 +140,142 @@ TEST(report_pieces, outputs_belong_to_the_adapter_block_above_them)
     EXPECT_EQ(r.pieces[6].item, 2u);
 }
 
-TEST(report_pieces, luminances_in_every_form_the_report_writes)
+// nitscope's own report text for one adapter with these outputs, as it leaves on Windows.
+std::string printed_report(const std::vector<DXGI_OUTPUT_DESC1>& outputs)
 {
-    struct number_case {
-        const char* printed;
-        double value;
-    };
-    const number_case cases[] = {
-        {"0", 0}, {"0.0001", 0.0001}, {"149.5", 149.5}, {"1e-05", 1e-05}, {"1.23457e+06", 1.23457e+06},
-        {"3e+38", 3e+38}, {"-0.5", -0.5}, {"1e-100", 1e-100}, {"inf", HUGE_VAL}, {"-inf", -HUGE_VAL},
-    };
-    for (const number_case& c : cases) {
-        const reading_result result =
-            read(with_crlf(adapter_block(0) + output_block(0, "0x0+0+0", c.printed)));
-        ASSERT_TRUE(result.read) << c.printed << ": " << result.reading->error;
-        EXPECT_STREQ(result.reading->outputs[0].luminances[0].text, c.printed);
-        EXPECT_EQ(result.reading->outputs[0].luminances[0].value, c.value) << c.printed;
+    const DXGI_ADAPTER_DESC1 adapter = example_adapter_desc();
+    return with_crlf(captured_stdout([&] {
+        print_adapter_block(0, &adapter);
+        for (size_t i = 0; i < outputs.size(); ++i) {
+            print_output_block(static_cast<int>(i), &outputs[i]);
+        }
+    }));
+}
+
+float float_of_bits(uint32_t bits)
+{
+    float value = 0;
+    memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// The value that the reader found is that of the float printed: to three decimals for a
+// chromaticity, to six significant digits for a luminance.
+void expect_value_of(const printed_number& printed, float written, bool fixed_three)
+{
+    const double value = written;
+    if (isnan(value)) {
+        EXPECT_TRUE(isnan(printed.value)) << printed.text;
+    } else if (isinf(value)) {
+        EXPECT_EQ(printed.value, value) << printed.text;
+    } else {
+        // Half a unit of the last digit printed, and the error of the decimal text as a double.
+        const double tolerance = (fixed_three ? 0.0005 : fabs(value) * 5e-6) + fabs(value) * 4 * DBL_EPSILON;
+        EXPECT_LE(fabs(printed.value - value), tolerance) << printed.text << " for " << value;
     }
-    const reading_result not_a_number =
-        read(with_crlf(adapter_block(0) + output_block(0, "0x0+0+0", "nan")));
-    ASSERT_TRUE(not_a_number.read) << not_a_number.reading->error;
-    EXPECT_TRUE(isnan(not_a_number.reading->outputs[0].luminances[0].value));
+}
+
+TEST(report_pieces, reads_every_number_that_nitscope_prints)
+{
+    const float max = std::numeric_limits<float>::max();
+    const float infinity = std::numeric_limits<float>::infinity();
+    // The edges of both forms: rounding at the last digit, the switch to exponent form, the
+    // smallest and largest floats, negative zero, and what is not a number.
+    std::vector<float> values = {
+        0.0f, -0.0f, 0.0005f, -0.0005f, 0.0004999f, 0.9995f, 0.3125f, -0.0004f, 0.0001f, 0.00009999f,
+        0.00001f, 0.0000123f, 149.5f, 999999.0f, 999999.5f, 1000000.0f, 1234567.0f, 3.0e38f, max, -max,
+        std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(), 4095.9995f,
+        8192.0009765625f, 16777216.0f, 16777218.0f, infinity, -infinity, std::numeric_limits<float>::quiet_NaN(),
+        -std::numeric_limits<float>::quiet_NaN(), float_of_bits(0x7F800001u), float_of_bits(0xFFC00001u),
+    };
+    // Then floats of every exponent and sign, from a fixed seed.
+    uint32_t bits = 20261213u;
+    const size_t per_output = 11;
+    while (values.size() < max_report_outputs * per_output * 30) {
+        bits = bits * 1664525u + 1013904223u;
+        values.push_back(float_of_bits(bits));
+    }
+    for (size_t first = 0; first < values.size(); first += max_report_outputs * per_output) {
+        std::vector<DXGI_OUTPUT_DESC1> outputs;
+        for (size_t at = first; at < values.size() && outputs.size() < max_report_outputs; at += per_output) {
+            float v[per_output] = {};
+            for (size_t i = 0; i < per_output && at + i < values.size(); ++i) {
+                v[i] = values[at + i];
+            }
+            DXGI_OUTPUT_DESC1 desc = example_output_desc();
+            float* const fields[per_output] = {&desc.RedPrimary[0], &desc.RedPrimary[1], &desc.GreenPrimary[0],
+                                               &desc.GreenPrimary[1], &desc.BluePrimary[0], &desc.BluePrimary[1],
+                                               &desc.WhitePoint[0], &desc.WhitePoint[1], &desc.MinLuminance,
+                                               &desc.MaxLuminance, &desc.MaxFullFrameLuminance};
+            for (size_t i = 0; i < per_output; ++i) {
+                *fields[i] = v[i];
+            }
+            outputs.push_back(desc);
+        }
+        const reading_result result = read(printed_report(outputs));
+        ASSERT_TRUE(result.read) << result.reading->error;
+        ASSERT_EQ(result.reading->output_count, outputs.size());
+        for (size_t o = 0; o < outputs.size(); ++o) {
+            const output_lines& read_output = result.reading->outputs[o];
+            const DXGI_OUTPUT_DESC1& desc = outputs[o];
+            const float* const chromaticities[4] = {desc.RedPrimary, desc.GreenPrimary, desc.BluePrimary,
+                                                    desc.WhitePoint};
+            for (size_t i = 0; i < 4; ++i) {
+                expect_value_of(read_output.chromaticities[i][0], chromaticities[i][0], true);
+                expect_value_of(read_output.chromaticities[i][1], chromaticities[i][1], true);
+            }
+            expect_value_of(read_output.luminances[0], desc.MinLuminance, false);
+            expect_value_of(read_output.luminances[1], desc.MaxLuminance, false);
+            expect_value_of(read_output.luminances[2], desc.MaxFullFrameLuminance, false);
+        }
+    }
+}
+
+TEST(report_pieces, reads_every_name_that_nitscope_prints)
+{
+    struct name_case {
+        std::u16string name;
+        std::string printed;
+    };
+    const name_case cases[] = {
+        {u"", ""},
+        {u"\\\\.\\DISPLAY1", "\\\\.\\DISPLAY1"},
+        {u"Caf\u00e9 \U0001F5B5 \u7d04", "Caf\xc3\xa9 \xf0\x9f\x96\xb5 \xe7\xb4\x84"},
+        // Unpaired surrogates become U+FFFD.
+        {u"a\xd800" u"b\xdc00", "a\xef\xbf\xbd" "b\xef\xbf\xbd"},
+        {u"tab\there", "tab\there"},
+        // The output name field's 31 characters, each three bytes.
+        {std::u16string(31, u'\u20ac'), [] {
+             std::string euros;
+             for (int i = 0; i < 31; ++i) {
+                 euros += "\xe2\x82\xac";
+             }
+             return euros;
+         }()},
+    };
+    for (const name_case& c : cases) {
+        DXGI_OUTPUT_DESC1 desc = example_output_desc();
+        set_name(desc.DeviceName, c.name.c_str());
+        const reading_result result = read(printed_report({desc}));
+        ASSERT_TRUE(result.read) << result.reading->error;
+        EXPECT_EQ(result.reading->outputs[0].name, c.printed);
+    }
+}
+
+TEST(report_pieces, reads_every_value_name_that_nitscope_prints)
+{
+    const uint32_t values[] = {0, 4, 12, 24, 25, 87, 91, 0xFFFFFFFEu, 0xFFFFFFFFu};
+    for (uint32_t value : values) {
+        DXGI_OUTPUT_DESC1 desc = example_output_desc();
+        desc.ColorSpace = static_cast<DXGI_COLOR_SPACE_TYPE>(value);
+        const std::string text =
+            printed_report({desc}) +
+            with_crlf(captured_stdout([value] { print_desktop_mode(static_cast<DXGI_FORMAT>(value)); }));
+        const reading_result result = read(text);
+        ASSERT_TRUE(result.read) << value << ": " << result.reading->error;
+        EXPECT_EQ(result.reading->outputs[0].color_space, value);
+        EXPECT_EQ(result.reading->outputs[0].desktop_mode, value);
+    }
 }
 
 TEST(report_pieces, texts_that_are_not_a_whole_report)

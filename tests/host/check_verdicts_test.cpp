@@ -296,7 +296,14 @@ TEST(verdicts, whole_writes_and_matches_platform_from_one_run)
         void (*change)(captured_run&, const std::string& out, const std::string& broken);
         verdict whole;
         verdict matches;
+        // The machine as the checker's walk after the run finds it, when it changed meanwhile.
+        void (*change_machine)(fake_machine&) = nullptr;
     };
+    auto keep_the_run = [](captured_run& r, const std::string& o, const std::string&) { capture(o, false, &r.out); };
+    const verdict changed_platform_verdict = not_ok(
+        "DXGI changed while the check ran (adapter 0 output 0 Color space: DXGI_COLOR_SPACE_RGB_FULL_G2084_NONE_P2020 "
+        "(12) before nitscope ran, DXGI_COLOR_SPACE_RGB_FULL_G22_NONE_P709 (0) after), so nitscope's report cannot be "
+        "held to it: run the check again");
     const run_case cases[] = {
         {"whole writes that agree", true, [](captured_run& r, const std::string& o, const std::string&) {
              capture(o, false, &r.out);
@@ -329,6 +336,35 @@ TEST(verdicts, whole_writes_and_matches_platform_from_one_run)
              r.exit_status = 1;
          },
          passed, not_ok("exit status 1, but 0 is due")},
+        // DXGI changed between the checker's two walks: the report is not held to either.
+        {"HDR switched off during the run", true, keep_the_run, passed, changed_platform_verdict,
+         [](fake_machine& m) { m.adapters[0].outputs[0].desc.ColorSpace = DXGI_COLOR_SPACE_RGB_FULL_G22_NONE_P709; }},
+        {"a wrong exit status while HDR switched", true,
+         [](captured_run& r, const std::string& o, const std::string&) {
+             capture(o, false, &r.out);
+             r.exit_status = 1;
+         },
+         passed, changed_platform_verdict,
+         [](fake_machine& m) { m.adapters[0].outputs[0].desc.ColorSpace = DXGI_COLOR_SPACE_RGB_FULL_G22_NONE_P709; }},
+        {"a display plugged in during the run", true, keep_the_run, passed,
+         not_ok("DXGI changed while the check ran (adapter 0 outputs: 1 before nitscope ran, 2 after), so nitscope's "
+                "report cannot be held to it: run the check again"),
+         [](fake_machine& m) { m.adapters[0].outputs.push_back(m.adapters[0].outputs[0]); }},
+        {"an adapter gone during the run", true, keep_the_run, passed,
+         not_ok("DXGI changed while the check ran (adapters: 1 before nitscope ran, 0 after), so nitscope's report "
+                "cannot be held to it: run the check again"),
+         [](fake_machine& m) { m.adapters.clear(); }},
+        {"a new desktop mode during the run", true, keep_the_run, passed,
+         not_ok("DXGI changed while the check ran (adapter 0 output 0 Desktop mode: DXGI_FORMAT_R10G10B10A2_UNORM "
+                "(24) before nitscope ran, DXGI_FORMAT_R16G16B16A16_FLOAT (10) after), so nitscope's report cannot be "
+                "held to it: run the check again"),
+         [](fake_machine& m) { m.adapters[0].outputs[0].mode_format = DXGI_FORMAT_R16G16B16A16_FLOAT; }},
+        // A report that cannot be read is nitscope's fault, whatever DXGI did.
+        {"a report cut short while HDR switched", true,
+         [](captured_run& r, const std::string&, const std::string& b) { capture(b, false, &r.out); },
+         not_ok("the messages do not make a whole report: the report is cut off inside line 19"),
+         not_ok("the report cannot be read: the report is cut off inside line 19"),
+         [](fake_machine& m) { m.adapters[0].outputs[0].desc.ColorSpace = DXGI_COLOR_SPACE_RGB_FULL_G22_NONE_P709; }},
     };
     for (const run_case& c : cases) {
         auto run = std::make_unique<captured_run>();
@@ -338,7 +374,14 @@ TEST(verdicts, whole_writes_and_matches_platform_from_one_run)
         auto report = std::make_unique<report_reading>();
         check_result whole = fresh("whole-writes");
         check_result matches = fresh("matches-platform");
-        judge_report_run(*run, c.whole_run, *view, report.get(), &whole, &matches);
+        auto after = std::make_unique<platform_view>(*view);
+        if (c.change_machine != nullptr) {
+            fake_machine changed = machine;
+            c.change_machine(changed);
+            install_fake_machine(changed);
+            walk_platform(after.get());
+        }
+        judge_report_run(*run, c.whole_run, *view, *after, report.get(), &whole, &matches);
         EXPECT_EQ(of(whole), c.whole) << c.what;
         EXPECT_EQ(of(matches), c.matches) << c.what;
     }

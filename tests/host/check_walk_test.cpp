@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,24 @@ walked walk(const fake_machine& machine)
     check_all_released();
     result.faults = trace().faults;
     return result;
+}
+
+// Every D3D11CreateDevice request with its arguments, and every mode search with its device.
+std::vector<std::string> device_calls()
+{
+    std::vector<std::string> calls;
+    for (const device_request& r : trace().device_requests) {
+        std::ostringstream request;
+        request << "D3D11CreateDevice " << r.adapter << " driver " << r.driver_type << " software " << r.software
+                << " flags " << r.flags << " levels " << r.feature_levels << " count " << r.feature_level_count
+                << " sdk " << r.sdk_version << " slot " << r.device_slot_given << " chosen "
+                << r.chosen_feature_level_given << " context " << r.immediate_context_given;
+        calls.push_back(request.str());
+    }
+    for (const std::string& call : calls_containing(".FindClosestMatchingMode1")) {
+        calls.push_back(call);
+    }
+    return calls;
 }
 
 TEST(checker_walk, ends_with_the_failure_line_that_ends_nitscope_s_walk)
@@ -54,14 +73,16 @@ TEST(checker_walk, ends_with_the_failure_line_that_ends_nitscope_s_walk)
          [](fake_machine& m) { m.adapters[0].outputs_end_status = static_cast<HRESULT>(0x887A0001); }, 1, 1},
         {"an output without DXGI 1.6", [](fake_machine& m) { m.adapters[0].outputs[0].query_status = E_NOINTERFACE; },
          1, 0},
-        // The Direct3D device and the mode search are nitscope's alone: the checker never asks.
         {"no Direct3D device", [](fake_machine& m) { m.adapters[0].device_fails = true; }, 1, 1},
+        {"a mode search that finds nothing",
+         [](fake_machine& m) { m.adapters[0].outputs[0].mode_search_writes = false; }, 1, 1},
     };
     for (const failure_case& c : cases) {
         fake_machine machine = example_machine();
         c.change(machine);
         install_fake_machine(machine);
         const program_run run = run_nitscope();
+        const std::vector<std::string> nitscope_devices = device_calls();
         const walked walked = walk(machine);
         const std::string line = walked.view->failure_line;
         EXPECT_EQ(line.empty() ? "" : line + "\n", run.err) << c.what;
@@ -69,7 +90,8 @@ TEST(checker_walk, ends_with_the_failure_line_that_ends_nitscope_s_walk)
         EXPECT_EQ(walked.view->output_count, c.outputs) << c.what;
         EXPECT_STREQ(walked.view->problem, "") << c.what;
         EXPECT_EQ(walked.faults, std::vector<std::string>{}) << c.what;
-        EXPECT_EQ(calls_containing("D3D11CreateDevice"), std::vector<std::string>{}) << c.what;
+        // The same device, made the same way, and the same mode searches with it.
+        EXPECT_EQ(device_calls(), nitscope_devices) << c.what;
     }
 }
 
@@ -117,6 +139,36 @@ TEST(checker_walk, records_every_field_of_the_descriptions)
     EXPECT_EQ(output.luminances[1], 1000.0f);
     EXPECT_EQ(output.luminances[2], 500.0f);
     EXPECT_TRUE(output.has_monitor);
+}
+
+TEST(checker_walk, records_the_device_and_each_desktop_mode_search)
+{
+    fake_machine machine = example_machine();
+    machine.adapters[0].outputs.push_back(machine.adapters[0].outputs[0]);
+    machine.adapters[0].outputs[1].mode_search_writes = false;
+    machine.adapters.push_back(machine.adapters[0]);
+    machine.adapters[1].device_fails = true;
+    const walked walked = walk(machine);
+    ASSERT_EQ(walked.view->adapter_count, 2u);
+    ASSERT_EQ(walked.view->output_count, 4u);
+    const adapter_record* adapters = walked.view->adapters;
+    EXPECT_TRUE(adapters[0].has_device);
+    EXPECT_EQ(adapters[0].device_status, 0u);
+    EXPECT_FALSE(adapters[1].has_device);
+    EXPECT_EQ(adapters[1].device_status, static_cast<uint32_t>(E_FAIL));
+    const output_record* outputs = walked.view->outputs;
+    EXPECT_EQ(outputs[0].desktop_mode, 24u);
+    EXPECT_EQ(outputs[0].mode_status, 0u);
+    // The search wrote nothing: the zeroed record's format, and the search's own status.
+    EXPECT_EQ(outputs[1].desktop_mode, 0u);
+    EXPECT_EQ(outputs[1].mode_status, static_cast<uint32_t>(E_NOTIMPL));
+    // No device, no search.
+    EXPECT_EQ(outputs[2].desktop_mode, 0u);
+    EXPECT_EQ(outputs[2].mode_status, 0u);
+    EXPECT_EQ(calls_containing(".FindClosestMatchingMode1"),
+              (std::vector<std::string>{"output6 0.0.FindClosestMatchingMode1 device 0",
+                                        "output6 0.1.FindClosestMatchingMode1 device 0"}));
+    EXPECT_EQ(walked.faults, std::vector<std::string>{});
 }
 
 TEST(checker_walk, asks_user32_for_each_output_s_monitor)
