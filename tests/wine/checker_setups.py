@@ -65,6 +65,8 @@ STANDIN_FAULTS = [
     ("line-writes", "whole-writes", "standard output: message 1 ends inside the adapter block at bytes 0-"),
     ("wrong-device-id", "matches-platform", "adapter 0 Device ID: report "),
     ("shifted-coordinates", "matches-platform", "adapter 0 output 0 Coordinates: report "),
+    ("wrong-desktop-mode", "matches-platform", "adapter 0 output 0 Desktop mode: report "),
+    ("no-desktop-mode", "matches-platform", "adapter 0 output 0 Desktop mode: report none, DXGI DXGI_FORMAT_"),
     ("pause-in-any-console", "no-pause-in-shared-console",
      "it wrote \"Press any key to continue . . .\" in a console that is not its own"),
 ]
