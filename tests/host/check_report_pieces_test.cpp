@@ -180,8 +180,10 @@ TEST(report_pieces, reads_every_number_that_nitscope_prints)
     const float max = std::numeric_limits<float>::max();
     const float infinity = std::numeric_limits<float>::infinity();
     // The edges of both forms: rounding at the last digit, the switch to exponent form, the
-    // smallest and largest floats, negative zero, and what is not a number.
+    // smallest and largest floats, negative zero, and what is not a number; and the values of
+    // nitscope's own report text tests.
     std::vector<float> values = {
+        0.708f, 0.292f, 0.1700f, 0.7970f, 0.1309f, 0.0459f, 0.3127f, 0.05f, 600.0f, 1234.5678f, -1.0f,
         0.0f, -0.0f, 0.0005f, -0.0005f, 0.0004999f, 0.9995f, 0.3125f, -0.0004f, 0.0001f, 0.00009999f,
         0.00001f, 0.0000123f, 149.5f, 999999.0f, 999999.5f, 1000000.0f, 1234567.0f, 3.0e38f, max, -max,
         std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(), 4095.9995f,
