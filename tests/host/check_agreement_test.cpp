@@ -261,6 +261,10 @@ TEST(platform_agreement, a_desktop_mode_line_is_due_exactly_when_direct3d_made_a
         void (*change)(platform_view&);
         const char* difference;
     };
+    void (*const no_device)(platform_view&) = [](platform_view& v) {
+        v.adapters[0].has_device = false;
+        v.adapters[0].device_status = 0x887A0004u;
+    };
     const mode_case cases[] = {
         {"as nitscope printed it", 2, [](platform_view&) {}, ""},
         {"a line left out", 1, [](platform_view&) {},
@@ -279,19 +283,10 @@ TEST(platform_agreement, a_desktop_mode_line_is_due_exactly_when_direct3d_made_a
          },
          "adapter 0 output 0 Desktop mode: report DXGI_FORMAT_R10G10B10A2_UNORM (24), DXGI DXGI_FORMAT_UNKNOWN (0) "
          "(D3D11CreateDevice 0x00000000, FindClosestMatchingMode1 0x80004001)"},
-        {"lines where Direct3D made no device", 2,
-         [](platform_view& v) {
-             v.adapters[0].has_device = false;
-             v.adapters[0].device_status = 0x887A0004u;
-         },
+        {"lines where Direct3D made no device", 2, no_device,
          "adapter 0 output 0 Desktop mode: report DXGI_FORMAT_R10G10B10A2_UNORM (24), DXGI none (D3D11CreateDevice "
          "made no device: 0x887a0004)"},
-        {"no lines where Direct3D made no device", 0,
-         [](platform_view& v) {
-             v.adapters[0].has_device = false;
-             v.adapters[0].device_status = 0x887A0004u;
-         },
-         ""},
+        {"no lines where Direct3D made no device", 0, no_device, ""},
     };
     for (const mode_case& c : cases) {
         std::unique_ptr<platform_view> view = view_of(machine);
