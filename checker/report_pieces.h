@@ -81,6 +81,8 @@ struct report_reading {
 };
 
 // Reads `size` bytes of standard output. False, with `reading->error` set, when they are not a
-// whole report: a line that is not the one due, a line end without CR, an index out of order,
-// or a text cut off inside a piece.
+// whole report as nitscope writes it: a line that is not the one due (a number that no float
+// prints in that form, a 16-bit half past ffff, a name that is not UTF-8 or holds a NUL, a value
+// name that is not nitscope's own for its number), a line end without CR, an index out of
+// order, or a text cut off inside a piece.
 bool read_report(const char* text, size_t size, report_reading* reading);
