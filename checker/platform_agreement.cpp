@@ -216,7 +216,8 @@ size_t outputs_of(const report_reading& report, size_t adapter)
     return count;
 }
 
-// Each of the report's adapters is one of DXGI's, but not all in DXGI's order.
+// Each of the report's adapters is one of DXGI's, one for one: asked where an adapter differs
+// from DXGI's at its index, it tells a report in another order from a report that is wrong.
 bool same_adapters_in_another_order(const report_reading& report, const platform_view& view)
 {
     if (report.adapter_count != view.adapter_count) {
