@@ -4,7 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "checker/printed_numbers.h"
+#include "reader/printed_numbers.h"
 #include "report/value_names.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <stddef.h>
 
 #include "checker/platform_view.h"
-#include "checker/report_pieces.h"
+#include "reader/report_pieces.h"
 
 // "WxH+T+L", as the report's Coordinates line writes a rectangle.
 void rectangle_text(const rectangle& r, char* text, size_t text_size);

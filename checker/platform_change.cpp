@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "checker/platform_agreement.h"
-#include "checker/printed_numbers.h"
+#include "reader/printed_numbers.h"
 #include "report/value_names.h"
 
 namespace {

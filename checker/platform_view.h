@@ -6,7 +6,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "checker/report_pieces.h"
+#include "reader/report_pieces.h"
+#include "reader/report_tail.h"
 
 struct adapter_record {
     // The description, as UTF-8.
@@ -56,7 +57,6 @@ struct output_record {
     uint32_t mode_status;
 };
 
-constexpr size_t failure_line_size = 96;
 constexpr size_t walk_problem_size = 256;
 
 struct platform_view {

@@ -10,16 +10,15 @@
 
 #include "checker/check_result.h"
 #include "checker/platform_view.h"
-#include "checker/report_pieces.h"
 #include "checker/run_record.h"
+#include "reader/report_pieces.h"
+#include "reader/report_tail.h"
 
 // Whether nitscope waits or returns is judged from what it does (it shows its prompt, or it
 // ends), never from how long it takes; this only bounds how long a run that does neither may
 // hold the checker up. It is far above what a loaded machine needs.
 constexpr unsigned long decides_within_ms = 60000;
 
-// nitscope's pause prompt, as its standard output carries it and as its console shows it.
-#define NITSCOPE_PAUSE_PROMPT "Press any key to continue . . ."
 constexpr const char prompt_text[] = NITSCOPE_PAUSE_PROMPT;
 constexpr const wchar_t prompt_wide_text[] = L"" NITSCOPE_PAUSE_PROMPT;
 

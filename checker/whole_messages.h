@@ -5,7 +5,7 @@
 
 #include <stddef.h>
 
-#include "checker/report_pieces.h"
+#include "reader/report_pieces.h"
 
 // True when every standard-output message ends where a piece of `report` (read from the
 // messages' concatenation) ends, so that no piece was split, and standard error arrived in at

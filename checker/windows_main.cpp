@@ -16,7 +16,6 @@
 
 #include "checker/check_result.h"
 #include "checker/platform_agreement.h"
-#include "checker/report_pieces.h"
 #include "checker/role_words.h"
 #include "checker/verdicts.h"
 #include "checker/windows_captured_run.h"
@@ -24,6 +23,7 @@
 #include "checker/windows_platform_walk.h"
 #include "checker/windows_roles.h"
 #include "checker/windows_system_function.h"
+#include "reader/report_pieces.h"
 
 namespace {
 

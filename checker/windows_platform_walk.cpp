@@ -95,14 +95,14 @@ bool walk_outputs(IDXGIAdapter1* adapter, ID3D11Device* device, size_t adapter_i
             return true;
         }
         if (FAILED(status)) {
-            record_failure(view, "Failed get output", status);
+            record_failure(view, output_failure, status);
             return false;
         }
         IDXGIOutput6* output6 = nullptr;
         status = output->QueryInterface(IID_IDXGIOutput6, reinterpret_cast<void**>(&output6));
         release(&output);
         if (FAILED(status)) {
-            record_failure(view, "DXGI 1.6 not supported", status);
+            record_failure(view, output6_failure, status);
             return false;
         }
         if (view->output_count == max_report_outputs) {
@@ -131,7 +131,7 @@ void walk_platform(platform_view* view)
     IDXGIFactory5* factory = nullptr;
     HRESULT status = CreateDXGIFactory1(IID_IDXGIFactory5, reinterpret_cast<void**>(&factory));
     if (FAILED(status)) {
-        record_failure(view, "Failed to create DXGI factory", status);
+        record_failure(view, factory_failure, status);
         return;
     }
     for (UINT index = 0;; ++index) {
@@ -141,7 +141,7 @@ void walk_platform(platform_view* view)
             break;
         }
         if (FAILED(status)) {
-            record_failure(view, "Failed get adapter", status);
+            record_failure(view, adapter_failure, status);
             break;
         }
         if (view->adapter_count == max_report_adapters) {

@@ -5,10 +5,10 @@
 #include <wchar.h>
 #include <windows.h>
 
-#include "checker/report_fields.h"
 #include "checker/role_words.h"
 #include "checker/run_record.h"
 #include "checker/verdicts.h"
+#include "reader/report_fields.h"
 
 namespace {
 

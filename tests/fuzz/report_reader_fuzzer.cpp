@@ -10,10 +10,10 @@
 
 #include "checker/platform_agreement.h"
 #include "checker/platform_change.h"
-#include "checker/report_fields.h"
-#include "checker/report_pieces.h"
 #include "checker/verdicts.h"
 #include "checker/whole_messages.h"
+#include "reader/report_fields.h"
+#include "reader/report_pieces.h"
 
 #include <ctype.h>
 #include <math.h>

@@ -3,8 +3,8 @@
 // fake platform), and whole writes.
 
 #include "checker/platform_agreement.h"
-#include "checker/windows_platform_walk.h"
 #include "checker/whole_messages.h"
+#include "checker/windows_platform_walk.h"
 
 #include "fake/program_run.h"
 #include "host/machines.h"

@@ -2,7 +2,7 @@
 // exactly the values that the checker's reader read, and for a text that is not a whole report,
 // the reader's own fault and no fields.
 
-#include "checker/report_fields.h"
+#include "reader/report_fields.h"
 
 #include "host/broken_reports.h"
 #include "host/records.h"
@@ -45,9 +45,9 @@ TEST(report_fields, the_example_report_s_values)
               "\"revision\": 161, \"subsystem_low\": 173, \"subsystem_high\": 222, \"luid_high\": 0, "
               "\"luid_low\": 49905, \"outputs\": [{\"index\": 0, \"name\": \"Example Output\", \"width\": 800, "
               "\"height\": 600, \"left\": -800, \"top\": 60, \"attached\": true, \"bits_per_color\": 10, "
-              "\"color_space\": 12, \"chromaticities\": [[\"0.640\", \"0.330\"], [\"0.300\", \"0.600\"], "
+              "\"color_space\": 12, \"color_space_name\": \"DXGI_COLOR_SPACE_RGB_FULL_G2084_NONE_P2020\", \"chromaticities\": [[\"0.640\", \"0.330\"], [\"0.300\", \"0.600\"], "
               "[\"0.150\", \"0.060\"], [\"0.313\", \"0.329\"]], \"luminances\": [\"0.05\", \"600\", \"400\"], "
-              "\"desktop_mode\": 24}]}]}\n");
+              "\"desktop_mode\": 24, \"desktop_mode_name\": \"DXGI_FORMAT_R10G10B10A2_UNORM\"}]}]}\n");
 }
 
 TEST(report_fields, no_adapters_and_no_desktop_mode)
@@ -57,7 +57,7 @@ TEST(report_fields, no_adapters_and_no_desktop_mode)
     text.erase(text.find("      Desktop mode:"));
     const printed_fields printed = fields_of(text);
     EXPECT_EQ(printed.status, 0);
-    EXPECT_NE(printed.json.find("\"desktop_mode\": null}]}]}\n"), std::string::npos) << printed.json;
+    EXPECT_NE(printed.json.find("\"desktop_mode\": null, \"desktop_mode_name\": null}]}]}\n"), std::string::npos) << printed.json;
 }
 
 TEST(report_fields, names_are_json_strings)
@@ -87,6 +87,27 @@ TEST(report_fields, every_broken_report_gives_the_reader_s_fault_and_no_fields)
             error += *at;
         }
         EXPECT_NE(printed.json.find(error), std::string::npos) << c.what << ": " << printed.json;
+    }
+}
+
+// The page's WebAssembly build writes into a buffer: one pass with no room measures, and a
+// buffer of any smaller size gets the text's start and a NUL, never a byte past its end.
+TEST(report_fields, a_buffer_gets_what_fits_and_the_length_of_the_whole)
+{
+    for (const std::string& text : {with_crlf(example_report()), std::string("Adapter 0:\r\n")}) {
+        auto reading = std::make_unique<report_reading>();
+        const bool read = read_report(text.data(), text.size(), reading.get());
+        const size_t length = format_report_fields(*reading, read, nullptr, 0);
+        const std::string whole = fields_of(text).json;
+        ASSERT_EQ(length + 1, whole.size()) << whole;
+        for (const size_t room : {size_t{1}, size_t{7}, length, length + 1, length + 100}) {
+            std::string buffer(room + 1, '#');
+            EXPECT_EQ(format_report_fields(*reading, read, buffer.data(), room), length);
+            const size_t kept = room > length ? length : room - 1;
+            EXPECT_EQ(buffer.substr(0, kept), whole.substr(0, kept)) << room;
+            EXPECT_EQ(buffer[kept], '\0') << room;
+            EXPECT_EQ(buffer[room], '#') << "wrote past the room of " << room;
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 // The checker's reading of a report as it leaves nitscope on Windows (CR LF line ends): its
 // pieces, their byte ranges and their values, and every way a text can fail to be a report.
 
-#include "checker/report_pieces.h"
+#include "reader/report_pieces.h"
 
 #include "fake/program_run.h"
 #include "host/broken_reports.h"

@@ -4,10 +4,10 @@
 
 #include "checker/verdicts.h"
 
+#include "checker/windows_platform_walk.h"
 #include "fake/program_run.h"
 #include "host/machines.h"
 #include "host/text_mode.h"
-#include "checker/windows_platform_walk.h"
 
 #include <gtest/gtest.h>
 

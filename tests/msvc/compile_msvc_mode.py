@@ -17,7 +17,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 # Where the Windows programs' sources live: nitscope, nitscope_check and its stand-ins, the
 # report probe and the Wine tests' helpers.
-WINDOWS_SOURCE_DIRS = ("src", "checker", "tests/standins", "tests/probe", "tests/wine/helpers")
+WINDOWS_SOURCE_DIRS = ("src", "reader", "checker", "tests/standins", "tests/probe", "tests/wine/helpers")
 
 
 def windows_sources(project):

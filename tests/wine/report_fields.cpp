@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "checker/report_fields.h"
 #include "checker/run_record.h"
+#include "reader/report_fields.h"
 
 int main(int argc, char** argv)
 {

@@ -1,4 +1,4 @@
-#include "checker/printed_numbers.h"
+#include "reader/printed_numbers.h"
 
 #include <float.h>
 #include <math.h>

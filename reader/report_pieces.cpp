@@ -1,10 +1,10 @@
-#include "checker/report_pieces.h"
+#include "reader/report_pieces.h"
 
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
-#include "checker/printed_numbers.h"
+#include "reader/printed_numbers.h"
 #include "report/value_names.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "checker/printed_numbers.h"
+#include "reader/printed_numbers.h"
 
 // Any platform name field (at most 128 UTF-16 code units) as UTF-8, with its zero.
 constexpr size_t printed_name_size = 128 * 3 + 1;
