@@ -1,0 +1,86 @@
+// The page's reader: the one reader of nitscope's report, compiled for WebAssembly. The page
+// hands it a text, it splits off what nitscope wrote after the report (its failure line, its
+// pause prompt), reads the report, and hands back JSON: no grammar of the report lives in the
+// page. Everything goes through memory that the module owns; it imports nothing.
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "checker/run_record.h"
+#include "reader/report_fields.h"
+#include "reader/report_tail.h"
+
+namespace {
+
+char* input = nullptr;
+char* output = nullptr;
+size_t output_length = 0;
+report_reading reading;
+
+// The tail as JSON: {"report_size": N, "failure_line": "..." or null, "prompt": true or false}.
+// The failure line is one of nitscope's own texts, which need no escaping.
+size_t format_tail(const report_tail& tail, char* out, size_t size)
+{
+    if (tail.failure_line[0] == '\0') {
+        return static_cast<size_t>(snprintf(out, size, "{\"report_size\": %zu, \"failure_line\": null, \"prompt\": %s}",
+                                            tail.report_size, tail.has_prompt ? "true" : "false"));
+    }
+    return static_cast<size_t>(snprintf(out, size, "{\"report_size\": %zu, \"failure_line\": \"%s\", \"prompt\": %s}",
+                                        tail.report_size, tail.failure_line, tail.has_prompt ? "true" : "false"));
+}
+
+bool keep_output(size_t length)
+{
+    free(output);
+    output = static_cast<char*>(malloc(length + 1));
+    output_length = output == nullptr ? 0 : length;
+    return output != nullptr;
+}
+
+} // namespace
+
+extern "C" {
+
+// The most that the checker reads of a report; the page refuses a larger text before reading it.
+__attribute__((export_name("max_text_size"))) size_t max_text_size()
+{
+    return max_captured_bytes;
+}
+
+// Room for `size` bytes of text, which the page fills before it calls read_tail and
+// read_fields; null when there is no memory for it.
+__attribute__((export_name("input_buffer"))) char* input_buffer(size_t size)
+{
+    free(input);
+    input = static_cast<char*>(malloc(size > 0 ? size : 1));
+    return input;
+}
+
+// The tail of the `size` bytes of input, as JSON into the output; false when there was no memory.
+__attribute__((export_name("read_tail"))) bool read_tail(size_t size)
+{
+    const report_tail tail = split_report_tail(input, size);
+    const size_t length = format_tail(tail, nullptr, 0);
+    return keep_output(length) && format_tail(tail, output, length + 1) == length;
+}
+
+// The first `size` bytes of input read as a report, its fields as JSON into the output, exactly
+// as nitscope_check.exe --report-fields prints them but for the line end.
+__attribute__((export_name("read_fields"))) bool read_fields(size_t size)
+{
+    const bool read = read_report(input, size, &reading);
+    const size_t length = format_report_fields(reading, read, nullptr, 0);
+    return keep_output(length) && format_report_fields(reading, read, output, length + 1) == length;
+}
+
+__attribute__((export_name("output_text"))) const char* output_text()
+{
+    return output;
+}
+
+__attribute__((export_name("output_size"))) size_t output_size()
+{
+    return output_length;
+}
+}
