@@ -23,6 +23,9 @@ class Paths:
     work_dir: str
     version: str
     report_fields: str
+    # The page's reader, the same reader compiled to WebAssembly: the command that prints its
+    # JSON for a file (tests/viewer/wasm_fields.mjs), or empty where there is none.
+    wasm_fields: typing.List[str] = dataclasses.field(default_factory=list)
 
     @property
     def nitscope(self):
@@ -52,6 +55,12 @@ def read_report(paths, out_path):
     result = subprocess.run([paths.report_fields, out_path], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT, timeout=60)
     text = result.stdout.decode("utf-8")
+    if paths.wasm_fields:
+        page = subprocess.run(paths.wasm_fields + [out_path], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=60, check=True)
+        page_fields = json.loads(page.stdout)["fields"] + "\n"
+        check(page_fields == text, f"the page's reader reads {out_path} otherwise than the checker's:\n"
+                                   f"{page_fields}\n{text}")
     fields = json.loads(text) if text.startswith("{") else {}
     if result.returncode != 0 or "adapters" not in fields:
         with open(out_path, "rb") as out:

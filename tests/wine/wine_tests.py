@@ -24,8 +24,10 @@ def main():
     parser.add_argument("--work-dir", required=True)
     parser.add_argument("--version", default="")
     parser.add_argument("--report-fields", required=True, help="the host build of the checker's report reader")
+    parser.add_argument("--wasm-fields", nargs="*", default=[],
+                        help="the command that prints the page's reading of a report (node wasm_fields.mjs WASM)")
     args = parser.parse_args()
-    paths = Paths(args.windows_build_dir, args.work_dir, args.version, args.report_fields)
+    paths = Paths(args.windows_build_dir, args.work_dir, args.version, args.report_fields, args.wasm_fields)
     if not os.path.isfile(paths.nitscope):
         print(f"FAIL: {paths.nitscope} is not built (cmake --build --preset windows)")
         return 1

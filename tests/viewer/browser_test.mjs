@@ -1,0 +1,428 @@
+// The built nitscope-view.html in a real browser, loaded from file:// as a user opens it:
+//   node browser_test.mjs --browser chromium|firefox --page PAGE --reports DIR --shots DIR
+// DIR holds the test reports (reader_matches_native.py makes them) and the fuzz corpus's. Each
+// case hands the page a text through the file picker, a drop or the text area, and checks what
+// it shows; no case may make a request, break the page's Content-Security-Policy or write an
+// error to the console. Screenshots go to the shots folder. Exits 77 when the browser is not
+// one that can run here (Ubuntu's are snaps, which a container cannot start).
+
+import assert from 'node:assert/strict';
+import { existsSync, mkdtempSync, readFileSync, realpathSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { parseArgs } from 'node:util';
+import { pathToFileURL } from 'node:url';
+
+import puppeteer from 'puppeteer-core';
+
+const skipped = 77;
+const { values: args } = parseArgs({
+    options: {
+        browser: { type: 'string' }, page: { type: 'string' }, reports: { type: 'string' }, corpus: { type: 'string' },
+        shots: { type: 'string' },
+    },
+});
+
+const browsers = {
+    chromium: {
+        executable: '/usr/bin/chromium',
+        // As root, without a sandbox; and none of Chromium's own background requests, which
+        // this machine's closed network would refuse.
+        launch: (executablePath) => ({
+            executablePath, headless: true,
+            args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+                '--disable-sync', '--no-first-run', '--disable-quic', '--disable-features=MediaRouter'],
+        }),
+    },
+    firefox: {
+        executable: '/usr/bin/firefox-esr',
+        launch: (executablePath, dark) => ({
+            browser: 'firefox', executablePath, headless: true,
+            extraPrefsFirefox: {
+                'network.captive-portal-service.enabled': false, 'app.update.enabled': false,
+                'datareporting.policy.dataSubmissionEnabled': false, 'browser.safebrowsing.downloads.enabled': false,
+                // Firefox's WebDriver BiDi cannot emulate the colour scheme: the dark run asks for it.
+                ...(dark ? { 'layout.css.prefers-color-scheme.content-override': 0 } : {}),
+            },
+        }),
+    },
+};
+
+const kind = browsers[args.browser];
+if (kind === undefined) {
+    console.error('usage: browser_test.mjs --browser chromium|firefox --page PAGE --reports DIR --corpus DIR --shots DIR');
+    process.exit(2);
+}
+if (!existsSync(kind.executable) || realpathSync(kind.executable).startsWith('/snap/')) {
+    console.log(`SKIP: ${kind.executable} is not here, or is a snap, which cannot run in a container`);
+    process.exit(skipped);
+}
+
+const page_url = pathToFileURL(path.resolve(args.page)).href;
+const crlf = (text) => text.replace(/\r?\n/g, '\r\n');
+const report = (name) => readFileSync(path.join(args.reports, `${name}.txt`), 'latin1');
+const corpus = (name) => readFileSync(path.join(args.corpus, name), 'latin1');
+const bytes_of = (latin1) => Buffer.from(latin1, 'latin1');
+const utf16le = (text) => Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(bytes_of(text).toString('utf8'), 'utf16le')]);
+
+let failures = 0;
+let passes = 0;
+const work = mkdtempSync(path.join(tmpdir(), 'nitscope-view-'));
+
+async function open(browser) {
+    const page = await browser.newPage();
+    const seen = { requests: [], errors: [] };
+    page.on('request', (request) => seen.requests.push(request.url()));
+    page.on('console', (message) => {
+        if (message.type() === 'error') {
+            seen.errors.push(`console: ${message.text()}`);
+        }
+    });
+    page.on('pageerror', (error) => seen.errors.push(`page: ${error.message}`));
+    page.on('dialog', async (dialog) => {
+        seen.errors.push(`dialog: ${dialog.message()}`);
+        await dialog.dismiss();
+    });
+    await page.setViewport({ width: 1280, height: 900 });
+    await page.goto(page_url);
+    await page.waitForSelector('body[data-ready]');
+    // Violations of the page's own policy, counted in the page.
+    await page.evaluate(() => {
+        window.violations = [];
+        document.addEventListener('securitypolicyviolation', (event) => window.violations.push(event.violatedDirective));
+    });
+    return { page, seen };
+}
+
+// How a text reaches the page.
+const channels = {
+    async picker(page, bytes, name) {
+        const file = path.join(work, name);
+        writeFileSync(file, bytes);
+        const input = await page.$('#file');
+        await input.uploadFile(file);
+    },
+    async drop(page, bytes, name) {
+        await page.evaluate((data, file_name) => {
+            const transfer = new DataTransfer();
+            transfer.items.add(new File([new Uint8Array(data)], file_name, { type: 'text/plain' }));
+            for (const type of ['dragover', 'drop']) {
+                document.body.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: transfer }));
+            }
+        }, [...bytes], name);
+    },
+    async paste(page, bytes) {
+        await page.focus('#paste');
+        await page.evaluate((text) => document.execCommand('insertText', false, text), Buffer.from(bytes).toString('utf8'));
+    },
+};
+
+async function shown(page) {
+    return page.evaluate(() => ({
+        status: document.querySelector('#status').textContent,
+        notes: [...document.querySelectorAll('#notes p')].map((p) => p.textContent),
+        failure: document.querySelector('#failure').textContent,
+        message: document.querySelector('#message').textContent,
+        adapters: [...document.querySelectorAll('.adapter h2')].map((h) => h.textContent),
+        outputs: [...document.querySelectorAll('.output')].map((o) => ({
+            heading: o.querySelector('h3').textContent,
+            badge: o.querySelector('.badge').textContent,
+            text: o.textContent,
+            display_triangle: o.querySelector('svg polygon.display') !== null,
+            white: o.querySelector('svg circle.white') !== null,
+            references: o.querySelectorAll('svg polygon.reference').length,
+            gamut_rows: [...o.querySelectorAll('table')].filter((t) => t.caption.textContent.startsWith('Gamut'))
+                .flatMap((t) => [...t.tBodies[0].rows].map((r) => [...r.cells].map((c) => c.textContent))),
+        })),
+        images: document.querySelectorAll('img, script:not([type="module"]), iframe, object, embed').length,
+        scripts: document.querySelectorAll('script').length,
+        violations: window.violations,
+        resources: performance.getEntriesByType('resource').length,
+    }));
+}
+
+async function settled(page, before) {
+    await page.waitForFunction((old) => {
+        const status = document.querySelector('#status').textContent;
+        return status !== old && !status.startsWith('Reading');
+    }, { timeout: 30000 }, before);
+}
+
+const example = () => corpus('example.txt');
+const hdr = () => report('hdr');
+const lines = (text) => text.split('\r\n');
+
+const cases = [
+    {
+        what: 'the example report, from the file picker', channel: 'picker', text: example, shot: 'example', file: 'example.txt',
+        check(view) {
+            assert.equal(view.status, 'Read example.txt: 1 adapter, 1 output.');
+            assert.deepEqual(view.adapters, ['Adapter 0: Example Adapter']);
+            assert.equal(view.outputs[0].badge, 'HDR');
+            assert.ok(view.outputs[0].display_triangle && view.outputs[0].white);
+            assert.equal(view.outputs[0].references, 3);
+            // Its primaries are sRGB's: by hand, 73.7 % of DCI-P3 and 52.9 % of BT.2020 in xy.
+            assert.deepEqual(view.outputs[0].gamut_rows.map((r) => [r[0], r[1], r[3]]),
+                [['sRGB/BT.709', '100.0 %', '100.0 %'], ['DCI-P3 (D65)', '73.7 %', '73.7 %'], ['BT.2020', '52.9 %', '52.9 %']]);
+            assert.match(view.outputs[0].text, /12000:1/);
+            assert.match(view.outputs[0].text, /13\.6 stops/);
+            assert.match(view.outputs[0].text, /Δu′v′ from D650\.0002/);
+        },
+    },
+    {
+        what: 'a report from Wine (zeros), dropped', channel: 'drop', text: () => corpus('wine-one-screen.txt'), shot: 'wine',
+        check(view) {
+            assert.equal(view.outputs.length, 1);
+            const output = view.outputs[0];
+            assert.equal(output.badge, 'SDR');
+            assert.equal(output.display_triangle, false, 'no triangle from zeros');
+            assert.equal(output.white, false, 'no white point from zeros');
+            assert.match(output.text, /Gamut: not reported/);
+            assert.match(output.text, /Minimumnot reported/);
+            assert.match(output.text, /Contrastno figure: the minimum was not reported/);
+            assert.equal(output.references, 3, 'the references are drawn all the same');
+        },
+    },
+    {
+        what: 'an HDR10 report pasted with LF line ends', channel: 'paste', text: () => hdr().replace(/\r\n/g, '\n'), shot: 'hdr',
+        check(view) {
+            assert.match(view.notes.join(' '), /LF line ends/);
+            assert.deepEqual(view.adapters, ['Adapter 0: Example GPU é™', 'Adapter 1: Microsoft Basic Render Driver']);
+            assert.deepEqual(view.outputs.map((o) => o.badge), ['HDR', 'SDR']);
+            assert.match(view.outputs[0].text, /1015\.5 nits/);
+            assert.match(view.outputs[0].text, /2031000:1/);
+            assert.match(view.outputs[1].text, /DXGI_FORMAT_B8G8R8A8_UNORM \(87\)/);
+        },
+    },
+    {
+        what: 'a UTF-16LE file, as Windows PowerShell 5.1 saves it', channel: 'picker', text: () => hdr(), encode: utf16le,
+        check(view) {
+            assert.match(view.notes.join(' '), /UTF-16LE/);
+            assert.equal(view.adapters[0], 'Adapter 0: Example GPU é™');
+            assert.equal(view.outputs.length, 2);
+        },
+    },
+    {
+        what: 'a UTF-8 file with a byte-order mark', channel: 'drop', text: () => `\u00ef\u00bb\u00bf${example()}`,
+        check(view) {
+            assert.match(view.notes.join(' '), /byte-order mark/);
+            assert.equal(view.outputs.length, 1);
+        },
+    },
+    {
+        what: 'a copy of the console window, with the prompt', channel: 'drop', text: () => `${hdr()}Press any key to continue . . .`,
+        check(view) {
+            assert.match(view.notes.join(' '), /Dropped the pause prompt/);
+            assert.equal(view.outputs.length, 2);
+        },
+    },
+    {
+        what: 'standard error saved with the report: a failure line', channel: 'picker', shot: 'failure',
+        text: () => `${lines(hdr()).slice(0, 5).join('\r\n')}\r\nFailed get output: 0x887a0022\r\n`,
+        check(view) {
+            assert.match(view.failure, /Failed get output: 0x887a0022/);
+            assert.deepEqual(view.adapters, ['Adapter 0: Example GPU é™']);
+            assert.equal(view.outputs.length, 0);
+            assert.match(view.status, /1 adapter, 0 outputs/);
+        },
+    },
+    {
+        what: 'a broken report, pasted', channel: 'paste', shot: 'broken', text: () => example().replace('0abc:001f', '0ABC:001f'),
+        check(view) {
+            assert.match(view.message, /The reader refuses this text.*line 3 is not the Device ID line: "  Device ID: 0ABC:001f \(rev a1\)"/s);
+            assert.equal(view.adapters.length, 0, 'nothing is drawn for a refused text');
+        },
+    },
+    {
+        what: 'names that are markup', channel: 'drop', text: () => report('markup'),
+        check(view) {
+            assert.deepEqual(view.adapters, ['Adapter 0: <img src=x onerror=alert(1)>']);
+            assert.match(view.outputs[0].heading, /^Output 0: <script>alert\(2\)<\/script>/);
+            assert.equal(view.images, 0, 'no element came from a name');
+            assert.equal(view.scripts, 1);
+        },
+    },
+    {
+        what: 'values that give no figures', channel: 'paste', text: () => report('edges'), shot: 'edges',
+        check(view) {
+            const [flat, beyond, partial] = view.outputs.map((o) => o.text);
+            assert.match(flat, /the primaries lie on one line: the gamut has no area/);
+            assert.match(flat, /White pointnan, nan/);
+            assert.match(flat, /Minimumnan/);
+            assert.match(flat, /Maximuminf/);
+            assert.match(flat, /Full-frame maximum-inf/);
+            assert.match(beyond, /the red primary \(1\.200, 0\.300\) lies outside the chromaticity diagram/);
+            assert.match(beyond, /Contrastno figure: the minimum was not reported/);
+            assert.match(partial, /the green primary was not reported/);
+            assert.equal(view.outputs[0].display_triangle, true, 'a flat triangle is drawn as given');
+            assert.equal(view.outputs[1].display_triangle, true, 'a triangle off the diagram is drawn as given');
+            assert.equal(view.outputs[2].display_triangle, false);
+        },
+    },
+    {
+        what: 'bytes that are no text at all', channel: 'picker',
+        text: () => Buffer.from(Array.from({ length: 4096 }, (_, i) => (i * 7919) % 256)).toString('latin1'),
+        check(view) {
+            assert.match(view.message, /The reader refuses this text/);
+            assert.equal(view.adapters.length, 0);
+        },
+    },
+    {
+        what: 'a file far larger than any report', channel: 'picker', text: () => 'x'.repeat(2 * 1024 * 1024),
+        check(view) {
+            assert.match(view.message, /far more than any report of nitscope's/);
+        },
+    },
+    {
+        what: 'the largest report that the reader holds', channel: 'picker', text: () => report('largest'), timed: true, shot: 'largest',
+        check(view) {
+            assert.equal(view.adapters.length, 32);
+            assert.equal(view.outputs.length, 128);
+            assert.ok(view.outputs.every((o) => o.display_triangle), 'every output has its diagram');
+            assert.match(view.adapters[31], /^Adapter 31: €{128}$/);
+        },
+    },
+];
+
+async function run_cases(browser) {
+    const { page, seen } = await open(browser);
+    for (const c of cases) {
+        const name = c.file ?? `${c.what.replace(/[^a-z0-9]+/gi, '-')}.txt`;
+        const bytes = (c.encode ?? bytes_of)(c.text());
+        try {
+            const before = await page.$eval('#status', (e) => e.textContent);
+            // The text area keeps a paste; clear it so that the next paste is whole.
+            await page.$eval('#paste', (area) => { area.value = ''; });
+            const started = Date.now();
+            await channels[c.channel](page, bytes, name);
+            await settled(page, before);
+            const took = Date.now() - started;
+            const view = await shown(page);
+            c.check(view);
+            assert.deepEqual(view.violations, [], 'no violation of the page\'s policy');
+            assert.equal(view.resources, 0, 'no resource was fetched');
+            if (c.timed) {
+                console.log(`# ${args.browser}: read and drew ${c.what} in ${took} ms`);
+            }
+            if (c.shot) {
+                await page.screenshot({ path: path.join(args.shots, `${args.browser}-${c.shot}.png`), fullPage: c.shot !== 'largest' });
+            }
+            console.log(`ok ${c.what} (through the ${c.channel})`);
+            ++passes;
+        } catch (error) {
+            console.log(`not ok ${c.what} (through the ${c.channel}): ${error.message}`);
+            ++failures;
+        }
+    }
+    return { page, seen };
+}
+
+// The buttons: the summary, the reading as JSON and a diagram as SVG, caught where the page
+// hands them to the browser.
+async function check_buttons(page) {
+    await page.$eval('#paste', (area) => { area.value = ''; });
+    const before = await page.$eval('#status', (e) => e.textContent);
+    await channels.picker(page, bytes_of(hdr()), 'hdr.txt');
+    await settled(page, before);
+    await page.evaluate(() => {
+        window.saved = [];
+        const make_url = URL.createObjectURL;
+        URL.createObjectURL = (blob) => {
+            window.saved.push(blob);
+            return make_url(blob);
+        };
+        window.copied = [];
+        Object.defineProperty(navigator, 'clipboard', { value: { writeText: async (text) => { window.copied.push(text); } }, configurable: true });
+    });
+    await page.click('#copy-summary');
+    await page.waitForFunction(() => window.copied.length === 1);
+    const markdown = await page.evaluate(() => window.copied[0]);
+    const rows = markdown.trimEnd().split('\n');
+    assert.equal(rows.length, 4, markdown);
+    assert.match(rows[2], /^\| 0\.0 \\\\\\\\\.\\\\DISPLAY1 \| Example GPU é™ \| HDR \| 0\.0005 nits \| 1015\.5 nits \| 603\.2 nits \| /);
+    assert.match(await page.$eval('#action-note', (e) => e.textContent), /^Copied/);
+
+    // A browser that refuses the clipboard: the table is shown for copying by hand.
+    await page.evaluate(() => {
+        Object.defineProperty(navigator, 'clipboard', { value: { writeText: async () => { throw new Error('denied'); } }, configurable: true });
+    });
+    await page.click('#copy-summary');
+    await page.waitForSelector('#summary-text:not([hidden])');
+    assert.equal(await page.$eval('#summary-text', (e) => e.value), markdown);
+
+    await page.click('#save-json');
+    await page.click('.output button');
+    await page.waitForFunction(() => window.saved.length === 2);
+    const [json, svg] = await page.evaluate(async () => Promise.all(window.saved.map(async (blob) => ({ type: blob.type, text: await blob.text() }))));
+    assert.equal(json.type, 'application/json');
+    assert.equal(json.text, `${readFileSync(path.join(args.reports, 'hdr.json'), 'utf8').trimEnd()}\n`);
+    assert.equal(svg.type, 'image/svg+xml');
+    const parsed = await page.evaluate((text) => {
+        const doc = new DOMParser().parseFromString(text, 'image/svg+xml');
+        return { root: doc.documentElement.localName, error: doc.querySelector('parsererror') !== null, title: doc.querySelector('title')?.textContent, color: doc.documentElement.getAttribute('color') };
+    }, svg.text);
+    assert.deepEqual(parsed, { root: 'svg', error: false, title: 'CIE 1931 xy chromaticity diagram: adapter 0, output 0 (\\\\.\\DISPLAY1)', color: '#1a1a1a' });
+    assert.deepEqual(await page.evaluate(() => window.violations), []);
+    writeFileSync(path.join(args.shots, `${args.browser}-diagram.svg`), svg.text);
+}
+
+async function check_dark(browser) {
+    const { page } = await open(browser);
+    if (args.browser === 'chromium') {
+        await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
+    }
+    const before = await page.$eval('#status', (e) => e.textContent);
+    await channels.picker(page, bytes_of(hdr()), 'hdr.txt');
+    await settled(page, before);
+    const colours = await page.evaluate(() => {
+        const style = getComputedStyle(document.body);
+        return { dark: matchMedia('(prefers-color-scheme: dark)').matches, text: style.color, background: style.backgroundColor, svg: getComputedStyle(document.querySelector('svg')).color };
+    });
+    assert.deepEqual(colours, { dark: true, text: 'rgb(232, 232, 232)', background: 'rgb(26, 26, 26)', svg: 'rgb(232, 232, 232)' });
+    await page.screenshot({ path: path.join(args.shots, `${args.browser}-hdr-dark.png`), fullPage: true });
+}
+
+async function main() {
+    const browser = await puppeteer.launch(kind.launch(kind.executable, false));
+    console.log(`# ${await browser.version()}, ${page_url}`);
+    try {
+        const { page, seen } = await run_cases(browser);
+        for (const [what, check] of [['the buttons', () => check_buttons(page)]]) {
+            try {
+                await check();
+                console.log(`ok ${what}`);
+                ++passes;
+            } catch (error) {
+                console.log(`not ok ${what}: ${error.message}`);
+                ++failures;
+            }
+        }
+        const requests = seen.requests.filter((url) => url !== page_url && !url.startsWith('blob:'));
+        if (requests.length > 0 || seen.errors.length > 0) {
+            console.log(`not ok the page stays offline and quiet: requests ${JSON.stringify(requests)}, errors ${JSON.stringify(seen.errors)}`);
+            ++failures;
+        } else {
+            console.log('ok the page made no request and wrote no error');
+            ++passes;
+        }
+    } finally {
+        await browser.close();
+    }
+    // Dark mode: Chromium emulates it; Firefox is asked for it at its start.
+    const dark_browser = await puppeteer.launch(kind.launch(kind.executable, true));
+    try {
+        await check_dark(dark_browser);
+        console.log('ok dark mode');
+        ++passes;
+    } catch (error) {
+        console.log(`not ok dark mode: ${error.message}`);
+        ++failures;
+    } finally {
+        await dark_browser.close();
+    }
+    rmSync(work, { recursive: true, force: true });
+    console.log(`${passes} passed, ${failures} failed`);
+    process.exit(failures === 0 ? 0 : 1);
+}
+
+await main();
