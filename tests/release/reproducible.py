@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Two builds of one commit give the same nitscope.exe, zip, nitscope_check.exe and digest files:
+"""Two builds of one commit give the same nitscope.exe, zip, nitscope_check.exe, nitscope-view.html
+and digest files:
 two copies of the source in folders of different names, built one after the other with the
 release build's two commands (cmake --preset windows, then cmake --build --preset windows) under
 a different time zone, umask and locale. The zip's entries carry the commit's time,
@@ -82,6 +83,8 @@ def outputs(tree, version):
         zip_name + ".sha256": os.path.join(build_dir, "package", zip_name + ".sha256"),
         "nitscope_check.exe": os.path.join(build_dir, "nitscope_check.exe"),
         "nitscope_check.exe.sha256": os.path.join(build_dir, "nitscope_check.exe.sha256"),
+        "nitscope-view.html": os.path.join(build_dir, "nitscope-view.html"),
+        "nitscope-view.html.sha256": os.path.join(build_dir, "nitscope-view.html.sha256"),
     }
 
 

@@ -7,13 +7,15 @@
 // one that can run here (Ubuntu's are snaps, which a container cannot start).
 
 import assert from 'node:assert/strict';
-import { existsSync, mkdtempSync, readFileSync, realpathSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 import { pathToFileURL } from 'node:url';
 
 import puppeteer from 'puppeteer-core';
+
+import { browsers, unusable } from './browsers.mjs';
 
 const skipped = 77;
 const { values: args } = parseArgs({
@@ -23,38 +25,13 @@ const { values: args } = parseArgs({
     },
 });
 
-const browsers = {
-    chromium: {
-        executable: '/usr/bin/chromium',
-        // As root, without a sandbox; and none of Chromium's own background requests, which
-        // this machine's closed network would refuse.
-        launch: (executablePath) => ({
-            executablePath, headless: true,
-            args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-                '--disable-sync', '--no-first-run', '--disable-quic', '--disable-features=MediaRouter'],
-        }),
-    },
-    firefox: {
-        executable: '/usr/bin/firefox-esr',
-        launch: (executablePath, dark) => ({
-            browser: 'firefox', executablePath, headless: true,
-            extraPrefsFirefox: {
-                'network.captive-portal-service.enabled': false, 'app.update.enabled': false,
-                'datareporting.policy.dataSubmissionEnabled': false, 'browser.safebrowsing.downloads.enabled': false,
-                // Firefox's WebDriver BiDi cannot emulate the colour scheme: the dark run asks for it.
-                ...(dark ? { 'layout.css.prefers-color-scheme.content-override': 0 } : {}),
-            },
-        }),
-    },
-};
-
 const kind = browsers[args.browser];
 if (kind === undefined) {
     console.error('usage: browser_test.mjs --browser chromium|firefox --page PAGE --reports DIR --corpus DIR --shots DIR');
     process.exit(2);
 }
-if (!existsSync(kind.executable) || realpathSync(kind.executable).startsWith('/snap/')) {
-    console.log(`SKIP: ${kind.executable} is not here, or is a snap, which cannot run in a container`);
+if (unusable(kind) !== null) {
+    console.log(`SKIP: ${unusable(kind)}`);
     process.exit(skipped);
 }
 
@@ -185,6 +162,8 @@ const cases = [
     },
     {
         what: 'an HDR10 report pasted with LF line ends', channel: 'paste', text: () => hdr().replace(/\r\n/g, '\n'), shot: 'hdr',
+        // The README's picture: the first output, as a person sees it.
+        element_shot: ['.output', 'output'],
         check(view) {
             assert.match(view.notes.join(' '), /LF line ends/);
             assert.deepEqual(view.adapters, ['Adapter 0: Example GPU é™', 'Adapter 1: Microsoft Basic Render Driver']);
@@ -304,6 +283,10 @@ async function run_cases(browser) {
             if (c.timed) {
                 console.log(`# ${args.browser}: read and drew ${c.what} in ${took} ms`);
             }
+            if (c.element_shot) {
+                const [selector, shot] = c.element_shot;
+                await (await page.$(selector)).screenshot({ path: path.join(args.shots, `${args.browser}-${shot}.png`) });
+            }
             if (c.shot) {
                 await page.screenshot({ path: path.join(args.shots, `${args.browser}-${c.shot}.png`), fullPage: c.shot !== 'largest' });
             }
@@ -383,7 +366,7 @@ async function check_dark(browser) {
 }
 
 async function main() {
-    const browser = await puppeteer.launch(kind.launch(kind.executable, false));
+    const browser = await puppeteer.launch(kind.launch(false));
     console.log(`# ${await browser.version()}, ${page_url}`);
     try {
         const { page, seen } = await run_cases(browser);
@@ -409,7 +392,7 @@ async function main() {
         await browser.close();
     }
     // Dark mode: Chromium emulates it; Firefox is asked for it at its start.
-    const dark_browser = await puppeteer.launch(kind.launch(kind.executable, true));
+    const dark_browser = await puppeteer.launch(kind.launch(true));
     try {
         await check_dark(dark_browser);
         console.log('ok dark mode');

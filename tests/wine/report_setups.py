@@ -112,12 +112,12 @@ def files_below(top):
 
 
 def packaged_zip(paths):
-    """`cmake --install` and the release zip both hold the exe, README and licence in one
-    folder, and the zipped exe runs."""
+    """`cmake --install` and the release zip both hold the exe, the page, README and licence in
+    one folder, the page as it was built, and the zipped exe runs."""
     installed = os.path.join(paths.work_dir, "installed")
     subprocess.run(["cmake", "--install", paths.windows_build_dir, "--prefix", installed], check=True,
                    stdout=subprocess.DEVNULL, timeout=60)
-    check(files_below(installed) == ["LICENSE", "README.md", "nitscope.exe"],
+    check(files_below(installed) == ["LICENSE", "README.md", "nitscope-view.html", "nitscope.exe"],
           f"cmake --install lays out {files_below(installed)}")
 
     folder = f"nitscope-{paths.version}-win64"
@@ -127,8 +127,12 @@ def packaged_zip(paths):
     os.makedirs(unpacked)
     subprocess.run(["cmake", "-E", "tar", "xf", archive], cwd=unpacked, check=True, timeout=60)
     found = files_below(unpacked)
-    check(found == sorted(f"{folder}/{name}" for name in ("LICENSE", "README.md", "nitscope.exe")),
+    check(found == sorted(f"{folder}/{name}" for name in ("LICENSE", "README.md", "nitscope-view.html",
+                                                          "nitscope.exe")),
           f"zip holds {found}")
+    with open(os.path.join(unpacked, folder, "nitscope-view.html"), "rb") as zipped, \
+            open(os.path.join(paths.windows_build_dir, "nitscope-view.html"), "rb") as built:
+        check(zipped.read() == built.read(), "the zip's nitscope-view.html is not the page that was built")
     # The README in the zip is the repository's, written for the person who unpacked it: the
     # builder's and tester's sections live in docs/, which the zip does not hold.
     with open(os.path.join(unpacked, folder, "README.md"), "rb") as zipped, \
