@@ -6,7 +6,9 @@
 
 #include <stddef.h>
 
-constexpr size_t max_captured_bytes = 256 * 1024;
+#include "reader/report_pieces.h"
+
+constexpr size_t max_captured_bytes = max_report_text_size;
 constexpr size_t max_captured_messages = 4096;
 constexpr size_t run_problem_size = 512;
 

@@ -18,6 +18,10 @@ constexpr size_t max_report_outputs = 128;
 constexpr size_t max_report_pieces = max_report_adapters + 2 * max_report_outputs;
 // Room for a message that quotes 200 bytes of a line, each escaped as \xNN at worst.
 constexpr size_t reading_error_size = 1024;
+// The most text of a report that its readers take (the checker's capture of a run, its
+// --report-fields role, the page): the largest report within the limits above, with the
+// longest names and numbers that nitscope prints, is under 200 KiB.
+constexpr size_t max_report_text_size = 256 * 1024;
 
 enum class piece_kind { adapter_block, output_block, desktop_mode };
 

@@ -64,7 +64,8 @@ export function figures_of(output) {
 
 // Markdown cells hold no line break, and a pipe or a backslash in a name must stay text.
 function cell(text) {
-    return String(text).replace(/[\\|`*_[\]<>]/g, (c) => `\\${c}`).replace(/[\r\n]+/g, ' ');
+    // \x60 is the backtick, which starts inline code.
+    return String(text).replace(/[\\|\x60*_[\]<>]/g, (c) => `\\${c}`).replace(/[\r\n]+/g, ' ');
 }
 
 export function summary_markdown(fields) {

@@ -7,7 +7,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "checker/run_record.h"
 #include "reader/report_fields.h"
 #include "reader/report_tail.h"
 
@@ -45,7 +44,7 @@ extern "C" {
 // The most that the checker reads of a report; the page refuses a larger text before reading it.
 __attribute__((export_name("max_text_size"))) size_t max_text_size()
 {
-    return max_captured_bytes;
+    return max_report_text_size;
 }
 
 // Room for `size` bytes of text, which the page fills before it calls read_tail and
