@@ -15,6 +15,10 @@ import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The page's own icon, inside it: without one, a browser asks the server for /favicon.ico, which
+# the policy refuses with an error in the console.
+ICON = ("data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 16 16'%3E"
+        "%3Cpath d='M3 14 7 2 14 10z' fill='none' stroke='%2356B4E9' stroke-width='2'/%3E%3C/svg%3E")
 ENTRY = "main.mjs"
 # The module that carries the reader, made here from the .wasm file rather than kept as a source.
 WASM_MODULE = "reader_wasm.mjs"
@@ -101,10 +105,11 @@ def build(source_dir, wasm, version):
         "default-src 'none'",
         "script-src %s 'wasm-unsafe-eval'" % digest(script),
         "style-src %s" % digest(style),
+        "img-src data:",
         "base-uri 'none'",
         "form-action 'none'",
     ])
-    for key, value in (("@CONTENT_SECURITY_POLICY@", policy), ("@VERSION@", version),
+    for key, value in (("@CONTENT_SECURITY_POLICY@", policy), ("@VERSION@", version), ("@ICON@", ICON),
                        ("@STYLE@", style), ("@SCRIPT@", script)):
         if key not in page:
             raise BuildError("page.html has no " + key)

@@ -7,6 +7,7 @@
 // one that can run here (Ubuntu's are snaps, which a container cannot start).
 
 import assert from 'node:assert/strict';
+import { createServer } from 'node:http';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -349,6 +350,46 @@ async function check_buttons(page) {
     writeFileSync(path.join(args.shots, `${args.browser}-diagram.svg`), svg.text);
 }
 
+// The page as a web server gives it (GitHub Pages), on the loopback address: it reads as it does
+// from disk, and nothing but the page itself is asked of the server.
+async function check_served(browser) {
+    const asked = [];
+    const server = createServer((request, response) => {
+        asked.push(request.url);
+        if (request.url === '/') {
+            response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+            response.end(readFileSync(args.page));
+        } else {
+            response.writeHead(404);
+            response.end();
+        }
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    try {
+        const page = await browser.newPage();
+        const errors = [];
+        page.on('console', (message) => {
+            if (message.type() === 'error') {
+                errors.push(message.text());
+            }
+        });
+        page.on('pageerror', (error) => errors.push(error.message));
+        await page.goto(`http://127.0.0.1:${server.address().port}/`);
+        await page.waitForSelector('body[data-ready]');
+        const before = await page.$eval('#status', (e) => e.textContent);
+        await channels.picker(page, bytes_of(example()), 'example.txt');
+        await settled(page, before);
+        const view = await shown(page);
+        assert.equal(view.status, 'Read example.txt: 1 adapter, 1 output.');
+        assert.equal(view.outputs[0].gamut_rows.length, 3);
+        assert.deepEqual(errors, []);
+        await page.close();
+        assert.deepEqual(asked, ['/'], 'the server was asked for the page alone');
+    } finally {
+        server.close();
+    }
+}
+
 async function check_dark(browser) {
     const { page } = await open(browser);
     if (args.browser === 'chromium') {
@@ -370,7 +411,8 @@ async function main() {
     console.log(`# ${await browser.version()}, ${page_url}`);
     try {
         const { page, seen } = await run_cases(browser);
-        for (const [what, check] of [['the buttons', () => check_buttons(page)]]) {
+        for (const [what, check] of [['the buttons', () => check_buttons(page)],
+            ['the page from a web server', () => check_served(browser)]]) {
             try {
                 await check();
                 console.log(`ok ${what}`);
@@ -380,7 +422,8 @@ async function main() {
                 ++failures;
             }
         }
-        const requests = seen.requests.filter((url) => url !== page_url && !url.startsWith('blob:'));
+        // The page itself, and what it holds (its icon, a saved file): none leaves the machine.
+        const requests = seen.requests.filter((url) => url !== page_url && !/^(blob|data):/.test(url));
         if (requests.length > 0 || seen.errors.length > 0) {
             console.log(`not ok the page stays offline and quiet: requests ${JSON.stringify(requests)}, errors ${JSON.stringify(seen.errors)}`);
             ++failures;

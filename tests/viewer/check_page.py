@@ -56,15 +56,20 @@ def main():
             "default-src": ["'none'"],
             "script-src": [digest(scripts[0]), "'wasm-unsafe-eval'"],
             "style-src": [digest(styles[0])],
+            "img-src": ["data:"],
             "base-uri": ["'none'"],
             "form-action": ["'none'"],
         }
         check(directives == expected, "the policy is %r, not %r" % (directives, expected))
 
-    # Nothing names a resource: no element that loads one, no address, no call that fetches.
+    # Nothing names a resource but the page's own icon, which it holds: no element that loads
+    # one, no address, no call that fetches.
+    icons = re.findall(r'<link rel="icon" href="data:image/svg\+xml,[^"]*">', page)
+    check(len(icons) == 1, "the page has %d icons of its own, not one" % len(icons))
+    rest = page.replace(icons[0], "") if icons else page
     for pattern in (r"<(link|img|iframe|object|embed|base|audio|video|source)\b", r"\bsrc=", r"https?://(?!www\.w3\.org/2000/svg)",
                     r"\bfetch\(", r"XMLHttpRequest", r"WebSocket", r"EventSource", r"\bimport\(", r"sendBeacon", r"\bhref=\""):
-        match = re.search(pattern, page)
+        match = re.search(pattern, rest)
         check(match is None, "the page holds %r" % (match.group(0) if match else ""))
 
     embedded = re.search(r"export const reader_wasm_base64 = '([A-Za-z0-9+/=]*)';|const reader_wasm_base64 = '([A-Za-z0-9+/=]*)';", page)
