@@ -11,6 +11,9 @@
 constexpr size_t max_captured_bytes = max_report_text_size;
 constexpr size_t max_captured_messages = 4096;
 constexpr size_t run_problem_size = 512;
+// How long after a program's end the checker goes on reading what its pipes still hold: far
+// more than any machine, however busy, takes to hand over bytes that are already in a pipe.
+constexpr unsigned long read_after_end_bound_ms = 120000;
 
 struct message_log {
     char bytes[max_captured_bytes];
@@ -19,6 +22,9 @@ struct message_log {
     size_t message_count;
     // More came than the log holds; what it holds is the start.
     bool overflowed;
+    // Bytes that the pipe still held when the checker gave up reading it, long after the
+    // program had ended: the checker's limit, not a fault of the program's.
+    size_t unread;
 };
 
 struct captured_run {

@@ -58,6 +58,17 @@ void judge_report_run(const captured_run& run, bool whole_run, const platform_vi
         set_result(matches, check_outcome::not_ok, "%s", run.problem);
         return;
     }
+    // Bytes that the checker could not take from a pipe tell nothing of how nitscope wrote them.
+    if (run.out.unread > 0 || run.err.unread > 0) {
+        const bool out = run.out.unread > 0;
+        set_result(whole, check_outcome::not_ok,
+                   "could not decide: %zu bytes of nitscope's standard %s were still in the pipe %lu s after it "
+                   "ended, so the checker did not read all that it wrote; that is the checker's limit on a busy "
+                   "machine, not nitscope's fault: run the check again",
+                   out ? run.out.unread : run.err.unread, out ? "output" : "error", read_after_end_bound_ms / 1000);
+        set_result(matches, check_outcome::not_ok, "%s", whole->why);
+        return;
+    }
     if (run.out.overflowed || run.err.overflowed) {
         set_result(whole, check_outcome::not_ok, "more output than the checker holds (%zu bytes, %zu messages)",
                    max_captured_bytes, max_captured_messages);

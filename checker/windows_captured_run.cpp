@@ -6,10 +6,14 @@
 
 namespace {
 
-// How long the pipes are read after the program has ended: everything it wrote is in them by
-// then, but a copy of a client end may live on in another process (Wine's helper processes
-// inherit handles), and then the pipe never reports its end.
-const DWORD drain_ms = 300;
+// Once the program has ended, everything it wrote is in its pipes: a write to a pipe returns
+// when the pipe holds the bytes. A copy of a client end may live on in another process (Wine's
+// helper processes inherit handles), and then a pipe never reports its end; so the pipe itself
+// is asked (PeekNamedPipe) whether bytes are left, and the checker reads until none are. How
+// soon a loaded system hands over a read decides nothing: a read is waited for as long as the
+// pipe holds bytes, up to a bound that no machine comes near (read_after_end_bound_ms), and a
+// pipe that still holds bytes then is recorded as what it is.
+const DWORD drain_look_ms = 100;
 
 struct message_pipe {
     HANDLE server;
@@ -81,6 +85,7 @@ void finish_read(message_pipe* pipe)
 // Reads what is left once the program has ended.
 void drain(message_pipe* pipe)
 {
+    const ULONGLONG deadline = GetTickCount64() + read_after_end_bound_ms;
     while (pipe->open) {
         if (!pipe->reading) {
             start_read(pipe);
@@ -88,11 +93,26 @@ void drain(message_pipe* pipe)
                 return;
             }
         }
-        if (WaitForSingleObject(pipe->event, drain_ms) != WAIT_OBJECT_0) {
-            // A chunk that arrives before the cancel takes effect is still taken.
-            CancelIoEx(pipe->server, &pipe->overlapped);
+        if (WaitForSingleObject(pipe->event, drain_look_ms) == WAIT_OBJECT_0) {
+            finish_read(pipe);
+            continue;
         }
+        DWORD left = 0;
+        if (!PeekNamedPipe(pipe->server, nullptr, 0, nullptr, &left, nullptr)) {
+            // Every client end is closed: the read ends with the pipe.
+            finish_read(pipe);
+            continue;
+        }
+        if (left > 0 && GetTickCount64() < deadline) {
+            continue;
+        }
+        // Nothing left to read, or the bound has passed. A chunk that arrives before the cancel
+        // takes effect is still taken, and the pipe is asked again after it.
+        CancelIoEx(pipe->server, &pipe->overlapped);
         finish_read(pipe);
+        if (left > 0 && !pipe->open) {
+            pipe->log->unread = left;
+        }
     }
 }
 

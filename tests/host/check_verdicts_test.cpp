@@ -320,6 +320,27 @@ TEST(verdicts, whole_writes_and_matches_platform_from_one_run)
          },
          not_ok("more output than the checker holds (262144 bytes, 4096 messages)"),
          not_ok("more output than the checker holds (262144 bytes, 4096 messages)")},
+        // What a loaded machine could do: the report read so far is whole, and more was left.
+        {"bytes left in the pipe long after the end", true, [](captured_run& r, const std::string& o, const std::string&) {
+             capture(o, false, &r.out);
+             r.out.unread = 56;
+         },
+         not_ok("could not decide: 56 bytes of nitscope's standard output were still in the pipe 120 s after it "
+                "ended, so the checker did not read all that it wrote; that is the checker's limit on a busy "
+                "machine, not nitscope's fault: run the check again"),
+         not_ok("could not decide: 56 bytes of nitscope's standard output were still in the pipe 120 s after it "
+                "ended, so the checker did not read all that it wrote; that is the checker's limit on a busy "
+                "machine, not nitscope's fault: run the check again")},
+        {"standard error left in the pipe", true, [](captured_run& r, const std::string&, const std::string& b) {
+             capture(b, false, &r.out);
+             r.err.unread = 32;
+         },
+         not_ok("could not decide: 32 bytes of nitscope's standard error were still in the pipe 120 s after it "
+                "ended, so the checker did not read all that it wrote; that is the checker's limit on a busy "
+                "machine, not nitscope's fault: run the check again"),
+         not_ok("could not decide: 32 bytes of nitscope's standard error were still in the pipe 120 s after it "
+                "ended, so the checker did not read all that it wrote; that is the checker's limit on a busy "
+                "machine, not nitscope's fault: run the check again")},
         {"a report cut short", true, [](captured_run& r, const std::string&, const std::string& b) {
              capture(b, false, &r.out);
          },

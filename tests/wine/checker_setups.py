@@ -24,15 +24,24 @@ def checker_lines(nitscope_exit_status):
     ]
 
 
+# The checker bounds each of its own waits (60 s for a console check, 120 s for what a pipe still
+# holds), so it never hangs; on a loaded machine its whole run may take minutes, which is no
+# fault of its own. The set-up waits for it far longer than it takes here (about 5 s).
+CHECKER_TIMEOUT = 900
+
+
 def run_checker(prefix, paths, name, display=None, nitscope=None):
     """Runs nitscope_check.exe, on the nitscope.exe beside it or on `nitscope`. Returns (exit
-    status, its platform line, the lines after it)."""
+    status, its platform line, the lines after it); any failure shows all that it printed."""
     checker_exe = os.path.join(paths.windows_build_dir, "nitscope_check.exe")
-    status, out, err = prefix.run(checker_exe, name, display, args=[windows_path(nitscope)] if nitscope else [])
+    status, out, err = prefix.run(checker_exe, name, display, args=[windows_path(nitscope)] if nitscope else [],
+                                  timeout=CHECKER_TIMEOUT)
+    shown = f"{name} ({windows_path(nitscope) if nitscope else 'the nitscope.exe beside it'}): exit {status}, " \
+            f"stdout:\n{out.decode('utf-8', 'replace')}\nstderr:\n{err}"
     out = text_mode_lines(out, name + " stdout")
-    check(err == "", f"{name}: stderr {err!r}")
+    check(err == "", shown)
     lines = out.splitlines()
-    check(lines and re.fullmatch(r"platform: Wine \S+, session \d+", lines[0]), f"{name}: platform line in {out!r}")
+    check(lines and re.fullmatch(r"platform: Wine \S+, session \d+", lines[0]), shown)
     return status, lines[0], lines[1:]
 
 

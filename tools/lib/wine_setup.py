@@ -308,17 +308,22 @@ class WinePrefix:
         raise Failure(f"{name} crashed: {err.strip()}\n{crash_summary(report)}\n"
                       f"(Wine's debugger on every thread: {saved})")
 
-    def run(self, exe, name, display=None, extra_env=None, args=()):
+    def run(self, exe, name, display=None, extra_env=None, args=(), timeout=RUN_TIMEOUT):
         """Runs `exe` with its stdout and stderr in files (Wine's helper processes inherit the
         handles, so a pipe might never see its end). Returns (exit status, stdout bytes, stderr
-        text)."""
+        text). A run that does not return in `timeout` seconds fails with what it printed."""
         out_path = os.path.join(self.work_dir, name + ".out")
         with open(out_path, "wb") as out:
-            status, err = self.run_into(exe, out.fileno(), name, display, extra_env, args)
+            try:
+                status, err = self.run_into(exe, out.fileno(), name, display, extra_env, args, timeout)
+            except Failure as failure:
+                with open(out_path, "rb") as printed:
+                    raise Failure(f"{failure}\nits standard output so far:\n"
+                                  f"{printed.read().decode('utf-8', 'replace')}") from None
         with open(out_path, "rb") as out:
             return status, out.read(), err
 
-    def run_into(self, exe, stdout, name, display=None, extra_env=None, args=()):
+    def run_into(self, exe, stdout, name, display=None, extra_env=None, args=(), timeout=RUN_TIMEOUT):
         """Runs `exe` with `args`, standard output going to `stdout` (a file descriptor) and its
         stderr in a file. Returns (exit status, stderr as text); a crash is a Failure."""
         err_path = os.path.join(self.work_dir, name + ".err")
@@ -326,9 +331,11 @@ class WinePrefix:
             try:
                 result = subprocess.run([self.wine.loader, exe, *args], env=self.env(display, extra_env),
                                         cwd=os.path.dirname(exe), stdin=subprocess.DEVNULL,
-                                        stdout=stdout, stderr=err, timeout=RUN_TIMEOUT)
+                                        stdout=stdout, stderr=err, timeout=timeout)
             except subprocess.TimeoutExpired:
-                raise Failure(f"{name} did not return within {RUN_TIMEOUT} s (waiting for a key?)")
+                with open(err_path, "rb") as printed:
+                    raise Failure(f"{name} did not return within {timeout} s (waiting for a key?); its standard "
+                                  f"error:\n{printed.read().decode('utf-8', 'replace')}") from None
         with open(err_path, "rb") as err:
             text = err.read().decode("utf-8", "replace")
         self.check_no_crash(name, text)
