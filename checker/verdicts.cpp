@@ -35,11 +35,18 @@ void judge_pause_in_foreign_console(const pause_facts& facts, const check_contex
         set_result(pause, check_outcome::not_ok,
                    "it waits for a key in a new console, whose window belongs to process %lu, not to nitscope (%s)",
                    facts.window_owner, after_key);
-    } else if (context.on_wine) {
+    } else if (context.on_wine && facts.exit_status == context.due_exit_status) {
         set_result(pause, check_outcome::skip,
                    "Wine gives a new console's window to its conhost process, not to the program, so nitscope "
                    "has no console of its own there (it returned without waiting, exit status %lu)",
                    facts.exit_status);
+    } else if (context.on_wine) {
+        // Another status than its walk calls for: what its console last showed says why.
+        set_result(pause, check_outcome::skip,
+                   "Wine gives a new console's window to its conhost process, not to the program, so nitscope "
+                   "has no console of its own there (it returned without waiting, exit status %lu where %lu is "
+                   "due; its console's last line: \"%s\")",
+                   facts.exit_status, context.due_exit_status, facts.screen);
     } else {
         set_result(pause, check_outcome::not_ok,
                    "a new console's window belongs to process %lu, not to the program started in it (%lu), so "

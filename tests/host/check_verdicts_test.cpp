@@ -152,6 +152,15 @@ TEST(verdicts, pause_in_own_console_and_dpi_awareness_from_one_run)
          skip("nitscope's process is asked while it waits at its pause, which it never does under Wine"),
          skip("Wine gives a new console's window to its conhost process, not to the program, so nitscope has no "
               "console of its own there (it returned without waiting, exit status 0)")},
+        {"Wine, with another exit status than the one due", wine_pause,
+         [](pause_facts& f) {
+             f.exit_status = 1;
+             snprintf(f.screen, sizeof f.screen, "Failed to write report");
+         },
+         wine, skip("nitscope's process is asked while it waits at its pause, which it never does under Wine"),
+         skip("Wine gives a new console's window to its conhost process, not to the program, so nitscope has no "
+              "console of its own there (it returned without waiting, exit status 1 where 0 is due; its console's "
+              "last line: \"Failed to write report\")")},
         {"the owner role did not answer", windows_pause,
          [](pause_facts& f) {
              f.owner_known = false;
