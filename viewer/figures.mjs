@@ -17,17 +17,7 @@ export function uv_of_xy([x, y]) {
     return [4 * x / d, 9 * y / d];
 }
 
-// Shoelace area, whichever way round the vertices go.
-export function polygon_area(points) {
-    let twice = 0;
-    for (let i = 0; i < points.length; ++i) {
-        const [x0, y0] = points[i];
-        const [x1, y1] = points[(i + 1) % points.length];
-        twice += x0 * y1 - x1 * y0;
-    }
-    return Math.abs(twice) / 2;
-}
-
+// Shoelace area: positive when the vertices go counter-clockwise.
 function signed_area(points) {
     let twice = 0;
     for (let i = 0; i < points.length; ++i) {
@@ -36,6 +26,11 @@ function signed_area(points) {
         twice += x0 * y1 - x1 * y0;
     }
     return twice / 2;
+}
+
+// The area, whichever way round the vertices go.
+export function polygon_area(points) {
+    return Math.abs(signed_area(points));
 }
 
 // Which side of the directed edge a → b the point p lies on: positive on the left.
@@ -149,7 +144,7 @@ export function output_figures(chromaticities, luminances) {
     } else if (unusable) {
         figures.gamut_missing = unusable.why;
     } else if (unreported.length > 0) {
-        figures.gamut_missing = `${unreported[0].why}`;
+        figures.gamut_missing = unreported[0].why;
     } else {
         const triangle = primaries.map((p) => p.point);
         // Printed to three decimals, a triangle that is not flat has an area of at least

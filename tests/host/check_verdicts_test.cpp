@@ -313,6 +313,14 @@ TEST(verdicts, whole_writes_and_matches_platform_from_one_run)
         "DXGI changed while the check ran (adapter 0 output 0 Color space: DXGI_COLOR_SPACE_RGB_FULL_G2084_NONE_P2020 "
         "(12) before nitscope ran, DXGI_COLOR_SPACE_RGB_FULL_G22_NONE_P709 (0) after), so nitscope's report cannot be "
         "held to it: run the check again");
+    const verdict stdout_left_in_pipe = not_ok(
+        "could not decide: 56 bytes of nitscope's standard output were still in the pipe 120 s after it ended, so the "
+        "checker did not read all that it wrote; that is the checker's limit on a busy machine, not nitscope's "
+        "fault: run the check again");
+    const verdict stderr_left_in_pipe = not_ok(
+        "could not decide: 32 bytes of nitscope's standard error were still in the pipe 120 s after it ended, so the "
+        "checker did not read all that it wrote; that is the checker's limit on a busy machine, not nitscope's "
+        "fault: run the check again");
     const run_case cases[] = {
         {"whole writes that agree", true, [](captured_run& r, const std::string& o, const std::string&) {
              capture(o, false, &r.out);
@@ -334,22 +342,12 @@ TEST(verdicts, whole_writes_and_matches_platform_from_one_run)
              capture(o, false, &r.out);
              r.out.unread = 56;
          },
-         not_ok("could not decide: 56 bytes of nitscope's standard output were still in the pipe 120 s after it "
-                "ended, so the checker did not read all that it wrote; that is the checker's limit on a busy "
-                "machine, not nitscope's fault: run the check again"),
-         not_ok("could not decide: 56 bytes of nitscope's standard output were still in the pipe 120 s after it "
-                "ended, so the checker did not read all that it wrote; that is the checker's limit on a busy "
-                "machine, not nitscope's fault: run the check again")},
+         stdout_left_in_pipe, stdout_left_in_pipe},
         {"standard error left in the pipe", true, [](captured_run& r, const std::string&, const std::string& b) {
              capture(b, false, &r.out);
              r.err.unread = 32;
          },
-         not_ok("could not decide: 32 bytes of nitscope's standard error were still in the pipe 120 s after it "
-                "ended, so the checker did not read all that it wrote; that is the checker's limit on a busy "
-                "machine, not nitscope's fault: run the check again"),
-         not_ok("could not decide: 32 bytes of nitscope's standard error were still in the pipe 120 s after it "
-                "ended, so the checker did not read all that it wrote; that is the checker's limit on a busy "
-                "machine, not nitscope's fault: run the check again")},
+         stderr_left_in_pipe, stderr_left_in_pipe},
         {"a report cut short", true, [](captured_run& r, const std::string&, const std::string& b) {
              capture(b, false, &r.out);
          },
