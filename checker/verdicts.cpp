@@ -22,13 +22,32 @@ const char* awareness_name(int awareness)
     }
 }
 
+// A helper process of the checker's (role_words.h) that did not give its answer: `step` says what
+// it does for the check.
+void set_helper_failed(check_result* result, const char* step, const char* problem)
+{
+    set_result(result, check_outcome::not_ok,
+               "could not decide: the checker's helper that %s failed (%s), which tells nothing of nitscope: run "
+               "the check again",
+               step, problem);
+}
+
+const char owner_step[] = "asks who owns a new console's window";
+const char look_step[] = "watches nitscope's new console";
+const char key_step[] = "writes a key to nitscope's console";
+
 // pause-in-own-console where a new console's window is not the program's.
 void judge_pause_in_foreign_console(const pause_facts& facts, const check_context& context, check_result* pause)
 {
     if (facts.state == console_state::waiting) {
-        char after_key[run_problem_size];
+        char after_key[run_problem_size * 2];
         if (facts.key_ended_it) {
             snprintf(after_key, sizeof after_key, "a key ended it, exit status %lu", facts.exit_status);
+        } else if (facts.key_role_failed) {
+            // That it waits there is the fault; whether a key ends it is what stays open.
+            snprintf(after_key, sizeof after_key,
+                     "could not decide whether a key ends it: the checker's helper that %s failed (%s)", key_step,
+                     facts.key_problem);
         } else {
             snprintf(after_key, sizeof after_key, "%s", facts.key_problem);
         }
@@ -60,6 +79,11 @@ void judge_pause_in_foreign_console(const pause_facts& facts, const check_contex
 void judge_report_run(const captured_run& run, bool whole_run, const platform_view& before, const platform_view& after,
                       report_reading* report, check_result* whole, check_result* matches)
 {
+    if (!run.started) {
+        set_result(whole, check_outcome::not_ok, "could not decide: %s", run.problem);
+        set_result(matches, check_outcome::not_ok, "%s", whole->why);
+        return;
+    }
     if (!whole_run) {
         set_result(whole, check_outcome::not_ok, "%s", run.problem);
         set_result(matches, check_outcome::not_ok, "%s", run.problem);
@@ -127,15 +151,22 @@ void judge_dpi_awareness(const dpi_facts& facts, check_result* result)
 void judge_pause_in_own_console(const pause_facts& facts, const check_context& context, check_result* dpi,
                                 check_result* pause)
 {
+    // nitscope plays no part in asking who owns a new console's window.
     if (!facts.owner_known) {
-        set_result(pause, check_outcome::not_ok, "who owns a new console's window is unknown: %s",
-                   facts.owner_problem);
-        set_result(dpi, check_outcome::not_ok, "nitscope was not run in a console of its own");
+        set_helper_failed(pause, owner_step, facts.owner_problem);
+        set_result(dpi, check_outcome::not_ok, "could not decide: nitscope was not run in a console of its own");
         return;
     }
     if (!facts.started) {
-        set_result(pause, check_outcome::not_ok, "%s", facts.start_problem);
-        set_result(dpi, check_outcome::not_ok, "nitscope could not be started in a console of its own");
+        set_result(pause, check_outcome::not_ok, "could not decide: %s", facts.start_problem);
+        set_result(dpi, check_outcome::not_ok,
+                   "could not decide: nitscope could not be started in a console of its own");
+        return;
+    }
+    if (facts.state == console_state::undecided && facts.look_role_failed) {
+        set_helper_failed(pause, look_step, facts.look_problem);
+        set_result(dpi, check_outcome::not_ok,
+                   "could not decide: whether nitscope waited at its pause is unknown, so its process was not asked");
         return;
     }
     const bool programs_own_new_consoles = facts.new_console_owner == facts.owner_role_process;
@@ -162,6 +193,8 @@ void judge_pause_in_own_console(const pause_facts& facts, const check_context& c
     } else if (facts.window_owner != facts.nitscope_process) {
         set_result(pause, check_outcome::not_ok, "its console's window belongs to process %lu, not to nitscope (%lu)",
                    facts.window_owner, facts.nitscope_process);
+    } else if (facts.key_role_failed) {
+        set_helper_failed(pause, key_step, facts.key_problem);
     } else if (!facts.key_ended_it) {
         set_result(pause, check_outcome::not_ok, "%s", facts.key_problem);
     } else if (facts.exit_status != context.due_exit_status) {
@@ -180,7 +213,7 @@ void judge_no_pause_in_shared_console(const shared_console_facts& facts, const c
         set_result(result, check_outcome::not_ok,
                    "the checker has no console window, and AllocConsole failed: error %lu", facts.alloc_error);
     } else if (!run.started) {
-        set_result(result, check_outcome::not_ok, "%s", run.problem);
+        set_result(result, check_outcome::not_ok, "could not decide: %s", run.problem);
     } else if (facts.prompted) {
         set_result(result, check_outcome::not_ok, "it wrote \"%s\" in a console that is not its own", prompt_text);
     } else if (!run.ended) {

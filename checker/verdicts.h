@@ -50,6 +50,10 @@ enum class console_state { undecided, waiting, returned };
 
 constexpr size_t console_screen_size = 512;
 
+// The checker's own steps of that check run in helper processes (role_words.h). One that could
+// not be started, or ended without its answer, tells nothing of nitscope: a loaded machine (or
+// Wine under load) sometimes fails to start a process or to give it a working console, and the
+// check then says that it could not decide rather than blame nitscope.
 struct pause_facts {
     // The owner role's answer: the owner of a new console's window, and the role's own process,
     // which was started in it. Unknown, with `owner_problem`, when the role did not answer.
@@ -62,14 +66,18 @@ struct pause_facts {
     char start_problem[run_problem_size];
     unsigned long nitscope_process;
     // What the look role saw: the state, the window's owner, the screen line that holds the
-    // prompt or else the last with text, and why it decided nothing.
+    // prompt or else the last with text, and why it decided nothing: the role gave no answer
+    // (`look_role_failed`), or it answered that nitscope did neither within its bound.
     console_state state;
     unsigned long window_owner;
     char screen[console_screen_size];
+    bool look_role_failed;
     char look_problem[run_problem_size];
-    // While it waited: its DPI context, and whether a key written to its console ended it.
+    // While it waited: its DPI context, and whether a key written to its console ended it;
+    // `key_role_failed` when the key role could not write the key.
     dpi_facts dpi;
     bool key_ended_it;
+    bool key_role_failed;
     char key_problem[run_problem_size];
     // Its exit status, once it returned by itself or after the key.
     unsigned long exit_status;

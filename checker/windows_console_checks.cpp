@@ -109,9 +109,14 @@ void run_role(const check_context& context, const wchar_t* role, unsigned long p
 // Why a role did not answer: its own error line, or what went wrong with its run.
 void role_problem(const captured_run& run, char* problem, size_t problem_size)
 {
-    if (!find_line(run.out, error_word, problem, problem_size)) {
-        snprintf(problem, problem_size, "%s",
-                 run.problem[0] != '\0' ? run.problem : "the checker's helper run said nothing");
+    if (find_line(run.out, error_word, problem, problem_size)) {
+        return;
+    }
+    if (run.problem[0] != '\0') {
+        snprintf(problem, problem_size, "%s", run.problem);
+    } else {
+        // The status tells a process that the platform could not run (0xC0000142, say).
+        snprintf(problem, problem_size, "it ended with exit status 0x%08lx without its answer", run.exit_status);
     }
 }
 
@@ -150,6 +155,9 @@ void look_at_console(const check_context& context, DWORD process_id, pause_facts
         facts->state = strcmp(text, waiting_state) == 0    ? console_state::waiting
                        : strcmp(text, returned_state) == 0 ? console_state::returned
                                                            : console_state::undecided;
+    } else {
+        // No state at all: the role did not run to its answer.
+        facts->look_role_failed = true;
     }
     if (facts->state == console_state::undecided) {
         role_problem(run, facts->look_problem, sizeof facts->look_problem);
@@ -171,13 +179,13 @@ bool press_key_in_console(const check_context& context, DWORD process_id, char* 
 }
 
 // Writes a key to the console of the started nitscope, which waits at its prompt, and waits for
-// it to end. False with `problem` set when the key could not be written or did not end it.
-bool key_ends_wait(const check_context& context, const PROCESS_INFORMATION& started, DWORD* status, char* problem,
-                   size_t problem_size)
+// it to end. False with `problem` set when the key could not be written (`key_role_failed`) or
+// did not end it.
+bool key_ends_wait(const check_context& context, const PROCESS_INFORMATION& started, DWORD* status,
+                   bool* key_role_failed, char* problem, size_t problem_size)
 {
-    char why[run_problem_size];
-    if (!press_key_in_console(context, started.dwProcessId, why, sizeof why)) {
-        snprintf(problem, problem_size, "writing a key to its console failed: %s", why);
+    if (!press_key_in_console(context, started.dwProcessId, problem, problem_size)) {
+        *key_role_failed = true;
         return false;
     }
     if (WaitForSingleObject(started.hProcess, decides_within_ms) != WAIT_OBJECT_0) {
@@ -222,8 +230,8 @@ void check_pause_in_own_console(const check_context& context, check_result* dpi,
             // Asked while it waits, then given its key, whoever owns the window.
             gather_dpi_awareness(started.hProcess, &facts.dpi);
             DWORD status = 0;
-            facts.key_ended_it =
-                key_ends_wait(context, started, &status, facts.key_problem, sizeof facts.key_problem);
+            facts.key_ended_it = key_ends_wait(context, started, &status, &facts.key_role_failed, facts.key_problem,
+                                               sizeof facts.key_problem);
             facts.exit_status = status;
         }
         // Never left waiting for a key that nobody will press.

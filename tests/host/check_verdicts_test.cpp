@@ -161,20 +161,42 @@ TEST(verdicts, pause_in_own_console_and_dpi_awareness_from_one_run)
          skip("Wine gives a new console's window to its conhost process, not to the program, so nitscope has no "
               "console of its own there (it returned without waiting, exit status 1 where 0 is due; its console's "
               "last line: \"Failed to write report\")")},
+        // The checker's own helpers, which Wine under load sometimes fails to start, say nothing of nitscope.
         {"the owner role did not answer", windows_pause,
          [](pause_facts& f) {
              f.owner_known = false;
-             snprintf(f.owner_problem, sizeof f.owner_problem, "AttachConsole(5) failed: error 6");
+             snprintf(f.owner_problem, sizeof f.owner_problem, "could not start C:\\c.exe: error 1359");
          },
-         windows, not_ok("nitscope was not run in a console of its own"),
-         not_ok("who owns a new console's window is unknown: AttachConsole(5) failed: error 6")},
+         windows, not_ok("could not decide: nitscope was not run in a console of its own"),
+         not_ok("could not decide: the checker's helper that asks who owns a new console's window failed (could not "
+                "start C:\\c.exe: error 1359), which tells nothing of nitscope: run the check again")},
         {"nitscope could not be started", windows_pause,
          [](pause_facts& f) {
              f.started = false;
              snprintf(f.start_problem, sizeof f.start_problem, "could not start C:\\n.exe: error 2");
          },
-         windows, not_ok("nitscope could not be started in a console of its own"),
-         not_ok("could not start C:\\n.exe: error 2")},
+         windows, not_ok("could not decide: nitscope could not be started in a console of its own"),
+         not_ok("could not decide: could not start C:\\n.exe: error 2")},
+        {"the look role gave no answer", windows_pause,
+         [](pause_facts& f) {
+             f.state = console_state::undecided;
+             f.screen[0] = '\0';
+             f.look_role_failed = true;
+             snprintf(f.look_problem, sizeof f.look_problem, "it ended with exit status 0xc0000142 without its answer");
+         },
+         windows,
+         not_ok("could not decide: whether nitscope waited at its pause is unknown, so its process was not asked"),
+         not_ok("could not decide: the checker's helper that watches nitscope's new console failed (it ended with "
+                "exit status 0xc0000142 without its answer), which tells nothing of nitscope: run the check again")},
+        {"under Wine, the look role gave no answer", wine_pause,
+         [](pause_facts& f) {
+             f.state = console_state::undecided;
+             f.look_role_failed = true;
+             snprintf(f.look_problem, sizeof f.look_problem, "AttachConsole(400) failed: error 31");
+         },
+         wine, not_ok("could not decide: whether nitscope waited at its pause is unknown, so its process was not asked"),
+         not_ok("could not decide: the checker's helper that watches nitscope's new console failed (AttachConsole(400) "
+                "failed: error 31), which tells nothing of nitscope: run the check again")},
         {"it neither waited nor returned", windows_pause,
          [](pause_facts& f) {
              f.state = console_state::undecided;
@@ -201,6 +223,18 @@ TEST(verdicts, pause_in_own_console_and_dpi_awareness_from_one_run)
          windows, passed,
          not_ok("it waits for a key in a new console, whose window belongs to process 77, not to nitscope (still "
                 "waiting 60 s after a key was written to its console)")},
+        {"it waits in a console that is not its own, and no key could be written", windows_pause,
+         [](pause_facts& f) {
+             f.new_console_owner = 77;
+             f.window_owner = 77;
+             f.key_ended_it = false;
+             f.key_role_failed = true;
+             snprintf(f.key_problem, sizeof f.key_problem, "could not start C:\\c.exe: error 1359");
+         },
+         wine, passed,
+         not_ok("it waits for a key in a new console, whose window belongs to process 77, not to nitscope (could not "
+                "decide whether a key ends it: the checker's helper that writes a key to nitscope's console failed "
+                "(could not start C:\\c.exe: error 1359))")},
         {"in a console of its own it returned", windows_pause,
          [](pause_facts& f) {
              f.state = console_state::returned;
@@ -215,9 +249,18 @@ TEST(verdicts, pause_in_own_console_and_dpi_awareness_from_one_run)
         {"the key did not end it", windows_pause,
          [](pause_facts& f) {
              f.key_ended_it = false;
-             snprintf(f.key_problem, sizeof f.key_problem, "writing a key to its console failed: error: no input");
+             snprintf(f.key_problem, sizeof f.key_problem, "still waiting 60 s after a key was written to its console");
          },
-         windows, passed, not_ok("writing a key to its console failed: error: no input")},
+         windows, passed, not_ok("still waiting 60 s after a key was written to its console")},
+        {"no key could be written", windows_pause,
+         [](pause_facts& f) {
+             f.key_ended_it = false;
+             f.key_role_failed = true;
+             snprintf(f.key_problem, sizeof f.key_problem, "WriteConsoleInputW failed: error 6");
+         },
+         windows, passed,
+         not_ok("could not decide: the checker's helper that writes a key to nitscope's console failed "
+                "(WriteConsoleInputW failed: error 6), which tells nothing of nitscope: run the check again")},
         {"the wrong exit status after the key", windows_pause, as_it_is, context_of(false, 1), passed,
          not_ok("exit status 0 after the key, but 1 is due")},
         {"it waits, but Windows made it DPI unaware", windows_pause,
@@ -256,7 +299,7 @@ TEST(verdicts, no_pause_in_shared_console)
              r.started = false;
              snprintf(r.problem, sizeof r.problem, "could not start nitscope.exe: error 193");
          },
-         false, 0, not_ok("could not start nitscope.exe: error 193")},
+         false, 0, not_ok("could not decide: could not start nitscope.exe: error 193")},
         {"it prompted", true, [](captured_run& r) { r.ended = false; }, true, 0,
          not_ok("it wrote \"Press any key to continue . . .\" in a console that is not its own")},
         {"it went on running", true, [](captured_run& r) { r.ended = false; }, false, 0,
@@ -326,6 +369,12 @@ TEST(verdicts, whole_writes_and_matches_platform_from_one_run)
              capture(o, false, &r.out);
          },
          passed, passed},
+        {"nitscope could not be started", false, [](captured_run& r, const std::string&, const std::string&) {
+             r.started = false;
+             snprintf(r.problem, sizeof r.problem, "could not start C:\\n.exe: error 1359");
+         },
+         not_ok("could not decide: could not start C:\\n.exe: error 1359"),
+         not_ok("could not decide: could not start C:\\n.exe: error 1359")},
         {"a run that did not end", false, [](captured_run& r, const std::string& o, const std::string&) {
              capture(o, false, &r.out);
              snprintf(r.problem, sizeof r.problem, "still running after 60 s; ended");

@@ -30,14 +30,38 @@ def checker_lines(nitscope_exit_status):
 CHECKER_TIMEOUT = 900
 
 
+# What the checker says when it could not decide, and nitscope's run in a new console that ended
+# with another status than its walk calls for (its console took no writes, or DXGI failed it):
+# both are Wine under load failing a process, not the checker's verdict on nitscope. Like a user,
+# the set-up then runs the check again, a few times at most; every run that it set aside is
+# printed, and the last run is held to the lines due as any other.
+INCONCLUSIVE = re.compile(r"could not decide|^skip pause-in-own-console: .* exit status \d+ where \d+ is due", re.M)
+CHECKER_RUNS = 3
+
+
+def inconclusive(out, err):
+    """Why a checker run says nothing of the checks, or None."""
+    if not out and not err:
+        return "it printed nothing: Wine did not run it"
+    found = INCONCLUSIVE.search(out.decode("utf-8", "replace"))
+    return f"its line says \"{found.group(0)}\"" if found else None
+
+
 def run_checker(prefix, paths, name, display=None, nitscope=None):
     """Runs nitscope_check.exe, on the nitscope.exe beside it or on `nitscope`. Returns (exit
     status, its platform line, the lines after it); any failure shows all that it printed."""
     checker_exe = os.path.join(paths.windows_build_dir, "nitscope_check.exe")
-    status, out, err = prefix.run(checker_exe, name, display, args=[windows_path(nitscope)] if nitscope else [],
-                                  timeout=CHECKER_TIMEOUT)
-    shown = f"{name} ({windows_path(nitscope) if nitscope else 'the nitscope.exe beside it'}): exit {status}, " \
-            f"stdout:\n{out.decode('utf-8', 'replace')}\nstderr:\n{err}"
+    for attempt in range(1, CHECKER_RUNS + 1):
+        run_name = name if attempt == 1 else f"{name}-again-{attempt}"
+        status, out, err = prefix.run(checker_exe, run_name, display,
+                                      args=[windows_path(nitscope)] if nitscope else [], timeout=CHECKER_TIMEOUT)
+        shown = f"{run_name} ({windows_path(nitscope) if nitscope else 'the nitscope.exe beside it'}): exit " \
+                f"{status}, stdout:\n{out.decode('utf-8', 'replace')}\nstderr:\n{err}"
+        why = inconclusive(out, err)
+        if why is None or attempt == CHECKER_RUNS:
+            break
+        print(f"{run_name}: run {attempt} of at most {CHECKER_RUNS} decided nothing ({why}); running the check "
+              f"again. It printed:\n{shown}", flush=True)
     out = text_mode_lines(out, name + " stdout")
     check(err == "", shown)
     lines = out.splitlines()
