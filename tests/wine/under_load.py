@@ -29,10 +29,11 @@ def main():
     parser.add_argument("--windows-build-dir", default=None, help="the Windows build to run (default: BUILD/windows)")
     parser.add_argument("--keep-dir", default=None, help="where every run's output goes (default: BUILD/under-load)")
     args = parser.parse_args()
-    windows = args.windows_build_dir or os.path.join(args.build_dir, "windows")
-    host = os.path.join(args.build_dir, "host")
+    windows = os.path.abspath(args.windows_build_dir or os.path.join(args.build_dir, "windows"))
+    host = os.path.abspath(os.path.join(args.build_dir, "host"))
     report_fields = os.path.join(host, "tests", "report_fields")
-    keep = args.keep_dir or os.path.join(args.build_dir, "under-load")
+    # Wine takes only an absolute prefix path.
+    keep = os.path.abspath(args.keep_dir or os.path.join(args.build_dir, "under-load"))
     for needed in (os.path.join(windows, "nitscope_check.exe"), report_fields):
         if not os.path.isfile(needed):
             print(f"under_load: {needed} is not built (tools/test builds it)")
