@@ -22,6 +22,7 @@ import os
 import re
 import select
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -34,6 +35,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 DLL_OVERRIDES = "mscoree,mshtml=;winebus.sys,wineusb.sys,winebth.sys=d"
 
 RUN_TIMEOUT = 90
+# On a heavily loaded machine Wine has killed a program (SIGKILL) as it ended, after it had
+# written all that it writes: its exit status is lost although it ran to its end. Nothing else
+# here sends that signal. Such a run is made again, this many times in all at most.
+RUNS_WHEN_KILLED = 3
 BOOT_TIMEOUT = 300
 
 # Where Wine's debugger writes, inside the prefix's C: drive (a path without spaces that every
@@ -311,15 +316,24 @@ class WinePrefix:
     def run(self, exe, name, display=None, extra_env=None, args=(), timeout=RUN_TIMEOUT):
         """Runs `exe` with its stdout and stderr in files (Wine's helper processes inherit the
         handles, so a pipe might never see its end). Returns (exit status, stdout bytes, stderr
-        text). A run that does not return in `timeout` seconds fails with what it printed."""
+        text). A run that does not return in `timeout` seconds fails with what it printed; one
+        that Wine's server killed, its status lost, is made again (its files kept aside)."""
         out_path = os.path.join(self.work_dir, name + ".out")
-        with open(out_path, "wb") as out:
-            try:
-                status, err = self.run_into(exe, out.fileno(), name, display, extra_env, args, timeout)
-            except Failure as failure:
-                with open(out_path, "rb") as printed:
-                    raise Failure(f"{failure}\nits standard output so far:\n"
-                                  f"{printed.read().decode('utf-8', 'replace')}") from None
+        for attempt in range(1, RUNS_WHEN_KILLED + 1):
+            with open(out_path, "wb") as out:
+                try:
+                    status, err = self.run_into(exe, out.fileno(), name, display, extra_env, args, timeout)
+                except Failure as failure:
+                    with open(out_path, "rb") as printed:
+                        raise Failure(f"{failure}\nits standard output so far:\n"
+                                      f"{printed.read().decode('utf-8', 'replace')}") from None
+            if status != -signal.SIGKILL or attempt == RUNS_WHEN_KILLED:
+                break
+            kept = os.path.join(self.work_dir, f"{name}.killed-{attempt}")
+            os.replace(out_path, kept + ".out")
+            os.replace(os.path.join(self.work_dir, name + ".err"), kept + ".err")
+            print(f"{name}: killed by SIGKILL (Wine, on a loaded machine), so its exit status "
+                  f"is lost; running it again (what it printed: {kept}.out and .err)", flush=True)
         with open(out_path, "rb") as out:
             return status, out.read(), err
 
