@@ -36,6 +36,10 @@ const char owner_step[] = "asks who owns a new console's window";
 const char look_step[] = "watches nitscope's new console";
 const char key_step[] = "writes a key to nitscope's console";
 
+// What a run that reached one of the checker's bounds leaves open: the fault named, or a
+// machine too slow for the bound, which facts cannot tell apart.
+const char or_too_busy[] = "or the machine is too busy to run it in that time: run the check again";
+
 // pause-in-own-console where a new console's window is not the program's.
 void judge_pause_in_foreign_console(const pause_facts& facts, const check_context& context, check_result* pause)
 {
@@ -49,7 +53,8 @@ void judge_pause_in_foreign_console(const pause_facts& facts, const check_contex
                      "could not decide whether a key ends it: the checker's helper that %s failed (%s)", key_step,
                      facts.key_problem);
         } else {
-            snprintf(after_key, sizeof after_key, "%s", facts.key_problem);
+            snprintf(after_key, sizeof after_key, "still waiting %lu s after a key was written to its console",
+                     decides_within_ms / 1000);
         }
         set_result(pause, check_outcome::not_ok,
                    "it waits for a key in a new console, whose window belongs to process %lu, not to nitscope (%s)",
@@ -81,6 +86,13 @@ void judge_report_run(const captured_run& run, bool whole_run, const platform_vi
 {
     if (!run.started) {
         set_result(whole, check_outcome::not_ok, "could not decide: %s", run.problem);
+        set_result(matches, check_outcome::not_ok, "%s", whole->why);
+        return;
+    }
+    if (!run.ended) {
+        set_result(whole, check_outcome::not_ok,
+                   "could not decide: still running %lu s after it started, so it was ended: it hangs, %s",
+                   decides_within_ms / 1000, or_too_busy);
         set_result(matches, check_outcome::not_ok, "%s", whole->why);
         return;
     }
@@ -163,10 +175,17 @@ void judge_pause_in_own_console(const pause_facts& facts, const check_context& c
                    "could not decide: nitscope could not be started in a console of its own");
         return;
     }
-    if (facts.state == console_state::undecided && facts.look_role_failed) {
-        set_helper_failed(pause, look_step, facts.look_problem);
+    if (facts.state == console_state::undecided) {
         set_result(dpi, check_outcome::not_ok,
                    "could not decide: whether nitscope waited at its pause is unknown, so its process was not asked");
+        if (facts.look_role_failed) {
+            set_helper_failed(pause, look_step, facts.look_problem);
+        } else {
+            set_result(pause, check_outcome::not_ok,
+                       "could not decide: in a new console it neither showed its prompt nor ended within %lu s (last "
+                       "line \"%s\"): it hangs there, %s",
+                       decides_within_ms / 1000, facts.screen, or_too_busy);
+        }
         return;
     }
     const bool programs_own_new_consoles = facts.new_console_owner == facts.owner_role_process;
@@ -180,11 +199,7 @@ void judge_pause_in_own_console(const pause_facts& facts, const check_context& c
         set_result(dpi, check_outcome::not_ok, "nitscope did not wait at its pause, so its process could not be asked");
     }
 
-    if (facts.state == console_state::undecided) {
-        set_result(pause, check_outcome::not_ok,
-                   "in a new console it neither waited nor returned (last line \"%s\"): %s", facts.screen,
-                   facts.look_problem);
-    } else if (!programs_own_new_consoles) {
+    if (!programs_own_new_consoles) {
         judge_pause_in_foreign_console(facts, context, pause);
     } else if (facts.state == console_state::returned) {
         set_result(pause, check_outcome::not_ok,
@@ -196,7 +211,10 @@ void judge_pause_in_own_console(const pause_facts& facts, const check_context& c
     } else if (facts.key_role_failed) {
         set_helper_failed(pause, key_step, facts.key_problem);
     } else if (!facts.key_ended_it) {
-        set_result(pause, check_outcome::not_ok, "%s", facts.key_problem);
+        set_result(pause, check_outcome::not_ok,
+                   "could not decide: still waiting %lu s after a key was written to its console: it does not take "
+                   "the key, %s",
+                   decides_within_ms / 1000, or_too_busy);
     } else if (facts.exit_status != context.due_exit_status) {
         set_result(pause, check_outcome::not_ok, "exit status %lu after the key, but %lu is due", facts.exit_status,
                    context.due_exit_status);
@@ -218,9 +236,9 @@ void judge_no_pause_in_shared_console(const shared_console_facts& facts, const c
         set_result(result, check_outcome::not_ok, "it wrote \"%s\" in a console that is not its own", prompt_text);
     } else if (!run.ended) {
         set_result(result, check_outcome::not_ok,
-                   "still running %lu s after it started in the checker's console: it waits in a console that is "
-                   "not its own",
-                   decides_within_ms / 1000);
+                   "could not decide: still running %lu s after it started in the checker's console, without its "
+                   "prompt: it hangs or waits there, %s",
+                   decides_within_ms / 1000, or_too_busy);
     } else if (run.exit_status != context.due_exit_status) {
         set_result(result, check_outcome::not_ok, "exit status %lu, but %lu is due", run.exit_status,
                    context.due_exit_status);

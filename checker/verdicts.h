@@ -16,14 +16,16 @@
 
 // Whether nitscope waits or returns is judged from what it does (it shows its prompt, or it
 // ends), never from how long it takes; this only bounds how long a run that does neither may
-// hold the checker up. It is far above what a loaded machine needs.
+// hold the checker up. It is far above what a loaded machine needs, and a run that reaches it
+// leaves its check undecided: a hang and a machine too slow for the bound look alike.
 constexpr unsigned long decides_within_ms = 60000;
 
 constexpr const char prompt_text[] = NITSCOPE_PAUSE_PROMPT;
 constexpr const wchar_t prompt_wide_text[] = L"" NITSCOPE_PAUSE_PROMPT;
 
-// whole-writes and matches-platform, from one run with both streams on message pipes:
-// `whole_run` is false when `run.problem` says why the run was not a whole one. `before` and
+// whole-writes and matches-platform, from one run with both streams on message pipes, which was
+// bounded by `decides_within_ms`: `whole_run` is false when `run.problem` says why the run was
+// not a whole one. `before` and
 // `after` are the checker's walks of DXGI just before and just after the run. `report` is the
 // reading's room.
 void judge_report_run(const captured_run& run, bool whole_run, const platform_view& before, const platform_view& after,
@@ -66,15 +68,17 @@ struct pause_facts {
     char start_problem[run_problem_size];
     unsigned long nitscope_process;
     // What the look role saw: the state, the window's owner, the screen line that holds the
-    // prompt or else the last with text, and why it decided nothing: the role gave no answer
-    // (`look_role_failed`), or it answered that nitscope did neither within its bound.
+    // prompt or else the last with text. Undecided when the role gave no answer
+    // (`look_role_failed`, with `look_problem`), or answered that nitscope did neither within
+    // `decides_within_ms`.
     console_state state;
     unsigned long window_owner;
     char screen[console_screen_size];
     bool look_role_failed;
     char look_problem[run_problem_size];
-    // While it waited: its DPI context, and whether a key written to its console ended it;
-    // `key_role_failed` when the key role could not write the key.
+    // While it waited: its DPI context, and whether a key written to its console ended it within
+    // `decides_within_ms`; `key_role_failed`, with `key_problem`, when the key role could not
+    // write the key.
     dpi_facts dpi;
     bool key_ended_it;
     bool key_role_failed;

@@ -159,7 +159,7 @@ void look_at_console(const check_context& context, DWORD process_id, pause_facts
         // No state at all: the role did not run to its answer.
         facts->look_role_failed = true;
     }
-    if (facts->state == console_state::undecided) {
+    if (facts->look_role_failed) {
         role_problem(run, facts->look_problem, sizeof facts->look_problem);
     }
 }
@@ -179,8 +179,8 @@ bool press_key_in_console(const check_context& context, DWORD process_id, char* 
 }
 
 // Writes a key to the console of the started nitscope, which waits at its prompt, and waits for
-// it to end. False with `problem` set when the key could not be written (`key_role_failed`) or
-// did not end it.
+// it to end. False when the key could not be written (`key_role_failed`, with `problem`) or did
+// not end it within the bound.
 bool key_ends_wait(const check_context& context, const PROCESS_INFORMATION& started, DWORD* status,
                    bool* key_role_failed, char* problem, size_t problem_size)
 {
@@ -189,8 +189,6 @@ bool key_ends_wait(const check_context& context, const PROCESS_INFORMATION& star
         return false;
     }
     if (WaitForSingleObject(started.hProcess, decides_within_ms) != WAIT_OBJECT_0) {
-        snprintf(problem, problem_size, "still waiting %lu s after a key was written to its console",
-                 static_cast<unsigned long>(decides_within_ms / 1000));
         return false;
     }
     GetExitCodeProcess(started.hProcess, status);

@@ -27,10 +27,6 @@
 
 namespace {
 
-// Long enough for Wine's first start of its graphics stack; a Windows run takes a fraction of
-// a second.
-const DWORD report_run_timeout_ms = 60000;
-
 using wine_version_function = const char*(CDECL*)();
 using get_version_function = LONG(WINAPI*)(OSVERSIONINFOW*);
 
@@ -89,7 +85,9 @@ void check_report_run(const check_context& context, const platform_view& before,
     static captured_run run;
     static report_reading report;
     static platform_view after;
-    const bool whole_run = run_captured(context.nitscope, L"", DETACHED_PROCESS, report_run_timeout_ms, nullptr, &run);
+    // The same bound as every run that might never end: far above Wine's first start of its
+    // graphics stack, while a Windows run takes a fraction of a second.
+    const bool whole_run = run_captured(context.nitscope, L"", DETACHED_PROCESS, decides_within_ms, nullptr, &run);
     walk_platform(&after);
     judge_report_run(run, whole_run, before, after, &report, whole, matches);
 }

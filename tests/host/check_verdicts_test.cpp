@@ -203,9 +203,11 @@ TEST(verdicts, pause_in_own_console_and_dpi_awareness_from_one_run)
              snprintf(f.screen, sizeof f.screen, "LUID: 00000000");
              snprintf(f.look_problem, sizeof f.look_problem, "in 60 s it neither showed the prompt nor ended");
          },
-         windows, not_ok(no_wait),
-         not_ok("in a new console it neither waited nor returned (last line \"LUID: 00000000\"): in 60 s it neither "
-                "showed the prompt nor ended")},
+         windows, not_ok("could not decide: whether nitscope waited at its pause is unknown, so its process was not "
+                         "asked"),
+         not_ok("could not decide: in a new console it neither showed its prompt nor ended within 60 s (last line "
+                "\"LUID: 00000000\"): it hangs there, or the machine is too busy to run it in that time: run the "
+                "check again")},
         {"a terminal takes over new consoles", wine_pause, as_it_is, windows, not_ok(no_wait),
          not_ok("a new console's window belongs to process 77, not to the program started in it (300), so nitscope "
                 "cannot have a console of its own here (a terminal that takes over new consoles?)")},
@@ -218,7 +220,6 @@ TEST(verdicts, pause_in_own_console_and_dpi_awareness_from_one_run)
              f.new_console_owner = 77;
              f.window_owner = 77;
              f.key_ended_it = false;
-             snprintf(f.key_problem, sizeof f.key_problem, "still waiting 60 s after a key was written to its console");
          },
          windows, passed,
          not_ok("it waits for a key in a new console, whose window belongs to process 77, not to nitscope (still "
@@ -249,9 +250,10 @@ TEST(verdicts, pause_in_own_console_and_dpi_awareness_from_one_run)
         {"the key did not end it", windows_pause,
          [](pause_facts& f) {
              f.key_ended_it = false;
-             snprintf(f.key_problem, sizeof f.key_problem, "still waiting 60 s after a key was written to its console");
          },
-         windows, passed, not_ok("still waiting 60 s after a key was written to its console")},
+         windows, passed,
+         not_ok("could not decide: still waiting 60 s after a key was written to its console: it does not take the "
+                "key, or the machine is too busy to run it in that time: run the check again")},
         {"no key could be written", windows_pause,
          [](pause_facts& f) {
              f.key_ended_it = false;
@@ -303,8 +305,9 @@ TEST(verdicts, no_pause_in_shared_console)
         {"it prompted", true, [](captured_run& r) { r.ended = false; }, true, 0,
          not_ok("it wrote \"Press any key to continue . . .\" in a console that is not its own")},
         {"it went on running", true, [](captured_run& r) { r.ended = false; }, false, 0,
-         not_ok("still running 60 s after it started in the checker's console: it waits in a console that is not "
-                "its own")},
+         not_ok("could not decide: still running 60 s after it started in the checker's console, without its "
+                "prompt: it hangs or waits there, or the machine is too busy to run it in that time: run the check "
+                "again")},
         {"the wrong exit status", true, [](captured_run& r) { r.exit_status = 1; }, false, 0,
          not_ok("exit status 1, but 0 is due")},
     };
@@ -377,9 +380,13 @@ TEST(verdicts, whole_writes_and_matches_platform_from_one_run)
          not_ok("could not decide: could not start C:\\n.exe: error 1359")},
         {"a run that did not end", false, [](captured_run& r, const std::string& o, const std::string&) {
              capture(o, false, &r.out);
-             snprintf(r.problem, sizeof r.problem, "still running after 60 s; ended");
+             r.ended = false;
+             snprintf(r.problem, sizeof r.problem, "still running after 60 s, so it was ended");
          },
-         not_ok("still running after 60 s; ended"), not_ok("still running after 60 s; ended")},
+         not_ok("could not decide: still running 60 s after it started, so it was ended: it hangs, or the machine is "
+                "too busy to run it in that time: run the check again"),
+         not_ok("could not decide: still running 60 s after it started, so it was ended: it hangs, or the machine is "
+                "too busy to run it in that time: run the check again")},
         {"more than the checker holds", true, [](captured_run& r, const std::string& o, const std::string&) {
              capture(o, false, &r.out);
              r.err.overflowed = true;
