@@ -317,7 +317,8 @@ class WinePrefix:
         """Runs `exe` with its stdout and stderr in files (Wine's helper processes inherit the
         handles, so a pipe might never see its end). Returns (exit status, stdout bytes, stderr
         text). A run that does not return in `timeout` seconds fails with what it printed; one
-        that Wine's server killed, its status lost, is made again (its files kept aside)."""
+        that Wine killed as it ended, its status lost, is made again (what it printed is
+        shown, and kept aside as NAME.killed-N.out and .err)."""
         out_path = os.path.join(self.work_dir, name + ".out")
         for attempt in range(1, RUNS_WHEN_KILLED + 1):
             with open(out_path, "wb") as out:
@@ -332,8 +333,11 @@ class WinePrefix:
             kept = os.path.join(self.work_dir, f"{name}.killed-{attempt}")
             os.replace(out_path, kept + ".out")
             os.replace(os.path.join(self.work_dir, name + ".err"), kept + ".err")
-            print(f"{name}: killed by SIGKILL (Wine, on a loaded machine), so its exit status "
-                  f"is lost; running it again (what it printed: {kept}.out and .err)", flush=True)
+            with open(kept + ".out", "rb") as printed:
+                shown = printed.read().decode("utf-8", "replace")
+            # Printed whole: a passing run's work folder does not stay.
+            print(f"{name}: killed by SIGKILL (Wine, on a loaded machine), so its exit status is lost; running it "
+                  f"again. Its standard output:\n{shown}\nIts standard error:\n{err}", flush=True)
         with open(out_path, "rb") as out:
             return status, out.read(), err
 
