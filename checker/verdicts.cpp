@@ -59,18 +59,19 @@ void judge_pause_in_foreign_console(const pause_facts& facts, const check_contex
         set_result(pause, check_outcome::not_ok,
                    "it waits for a key in a new console, whose window belongs to process %lu, not to nitscope (%s)",
                    facts.window_owner, after_key);
-    } else if (context.on_wine && facts.exit_status == context.due_exit_status) {
-        set_result(pause, check_outcome::skip,
-                   "Wine gives a new console's window to its conhost process, not to the program, so nitscope "
-                   "has no console of its own there (it returned without waiting, exit status %lu)",
-                   facts.exit_status);
     } else if (context.on_wine) {
-        // Another status than its walk calls for: what its console last showed says why.
+        char status[console_screen_size + 80];
+        if (facts.exit_status == context.due_exit_status) {
+            snprintf(status, sizeof status, "exit status %lu", facts.exit_status);
+        } else {
+            // Another status than its walk calls for: what its console last showed says why.
+            snprintf(status, sizeof status, "exit status %lu where %lu is due; its console's last line: \"%s\"",
+                     facts.exit_status, context.due_exit_status, facts.screen);
+        }
         set_result(pause, check_outcome::skip,
                    "Wine gives a new console's window to its conhost process, not to the program, so nitscope "
-                   "has no console of its own there (it returned without waiting, exit status %lu where %lu is "
-                   "due; its console's last line: \"%s\")",
-                   facts.exit_status, context.due_exit_status, facts.screen);
+                   "has no console of its own there (it returned without waiting, %s)",
+                   status);
     } else {
         set_result(pause, check_outcome::not_ok,
                    "a new console's window belongs to process %lu, not to the program started in it (%lu), so "
@@ -81,7 +82,7 @@ void judge_pause_in_foreign_console(const pause_facts& facts, const check_contex
 
 } // namespace
 
-void judge_report_run(const captured_run& run, bool whole_run, const platform_view& before, const platform_view& after,
+void judge_report_run(const captured_run& run, const platform_view& before, const platform_view& after,
                       report_reading* report, check_result* whole, check_result* matches)
 {
     if (!run.started) {
@@ -94,11 +95,6 @@ void judge_report_run(const captured_run& run, bool whole_run, const platform_vi
                    "could not decide: still running %lu s after it started, so it was ended: it hangs, %s",
                    decides_within_ms / 1000, or_too_busy);
         set_result(matches, check_outcome::not_ok, "%s", whole->why);
-        return;
-    }
-    if (!whole_run) {
-        set_result(whole, check_outcome::not_ok, "%s", run.problem);
-        set_result(matches, check_outcome::not_ok, "%s", run.problem);
         return;
     }
     // Bytes that the checker could not take from a pipe tell nothing of how nitscope wrote them.

@@ -24,10 +24,9 @@ constexpr const char prompt_text[] = NITSCOPE_PAUSE_PROMPT;
 constexpr const wchar_t prompt_wide_text[] = L"" NITSCOPE_PAUSE_PROMPT;
 
 // whole-writes and matches-platform, from one run with both streams on message pipes, which was
-// bounded by `decides_within_ms`: `whole_run` is false when `run.problem` says why the run was
-// not a whole one. `before` and `after` are the checker's walks of DXGI just before and just
-// after the run. `report` is the reading's room.
-void judge_report_run(const captured_run& run, bool whole_run, const platform_view& before, const platform_view& after,
+// bounded by `decides_within_ms`. `before` and `after` are the checker's walks of DXGI just
+// before and just after the run. `report` is the reading's room.
+void judge_report_run(const captured_run& run, const platform_view& before, const platform_view& after,
                       report_reading* report, check_result* whole, check_result* matches);
 
 // What Windows said of nitscope's process while it waited at its pause.

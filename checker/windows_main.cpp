@@ -87,9 +87,10 @@ void check_report_run(const check_context& context, const platform_view& before,
     static platform_view after;
     // The same bound as every run that might never end: far above Wine's first start of its
     // graphics stack, while a Windows run takes a fraction of a second.
-    const bool whole_run = run_captured(context.nitscope, L"", DETACHED_PROCESS, decides_within_ms, nullptr, &run);
+    // Whether it started and ended is in `run` itself.
+    run_captured(context.nitscope, L"", DETACHED_PROCESS, decides_within_ms, nullptr, &run);
     walk_platform(&after);
-    judge_report_run(run, whole_run, before, after, &report, whole, matches);
+    judge_report_run(run, before, after, &report, whole, matches);
 }
 
 // The file beside the checker's own, or the path given made whole.

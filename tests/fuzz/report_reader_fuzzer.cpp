@@ -360,6 +360,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     run.ended = true;
     check_result whole = {"whole-writes", check_outcome::not_ok, ""};
     check_result matches = {"matches-platform", check_outcome::not_ok, ""};
-    judge_report_run(run, true, view, view, &judged_reading, &whole, &matches);
+    judge_report_run(run, view, view, &judged_reading, &whole, &matches);
     return 0;
 }

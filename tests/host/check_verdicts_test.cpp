@@ -201,7 +201,6 @@ TEST(verdicts, pause_in_own_console_and_dpi_awareness_from_one_run)
          [](pause_facts& f) {
              f.state = console_state::undecided;
              snprintf(f.screen, sizeof f.screen, "LUID: 00000000");
-             snprintf(f.look_problem, sizeof f.look_problem, "in 60 s it neither showed the prompt nor ended");
          },
          windows, not_ok("could not decide: whether nitscope waited at its pause is unknown, so its process was not "
                          "asked"),
@@ -347,7 +346,6 @@ TEST(verdicts, whole_writes_and_matches_platform_from_one_run)
 
     struct run_case {
         const char* what;
-        bool whole_run;
         void (*change)(captured_run&, const std::string& out, const std::string& broken);
         verdict whole;
         verdict matches;
@@ -368,17 +366,17 @@ TEST(verdicts, whole_writes_and_matches_platform_from_one_run)
         "checker did not read all that it wrote; that is the checker's limit on a busy machine, not nitscope's "
         "fault: run the check again");
     const run_case cases[] = {
-        {"whole writes that agree", true, [](captured_run& r, const std::string& o, const std::string&) {
+        {"whole writes that agree", [](captured_run& r, const std::string& o, const std::string&) {
              capture(o, false, &r.out);
          },
          passed, passed},
-        {"nitscope could not be started", false, [](captured_run& r, const std::string&, const std::string&) {
+        {"nitscope could not be started", [](captured_run& r, const std::string&, const std::string&) {
              r.started = false;
              snprintf(r.problem, sizeof r.problem, "could not start C:\\n.exe: error 1359");
          },
          not_ok("could not decide: could not start C:\\n.exe: error 1359"),
          not_ok("could not decide: could not start C:\\n.exe: error 1359")},
-        {"a run that did not end", false, [](captured_run& r, const std::string& o, const std::string&) {
+        {"a run that did not end", [](captured_run& r, const std::string& o, const std::string&) {
              capture(o, false, &r.out);
              r.ended = false;
              snprintf(r.problem, sizeof r.problem, "still running after 60 s, so it was ended");
@@ -387,64 +385,64 @@ TEST(verdicts, whole_writes_and_matches_platform_from_one_run)
                 "too busy to run it in that time: run the check again"),
          not_ok("could not decide: still running 60 s after it started, so it was ended: it hangs, or the machine is "
                 "too busy to run it in that time: run the check again")},
-        {"more than the checker holds", true, [](captured_run& r, const std::string& o, const std::string&) {
+        {"more than the checker holds", [](captured_run& r, const std::string& o, const std::string&) {
              capture(o, false, &r.out);
              r.err.overflowed = true;
          },
          not_ok("more output than the checker holds (262144 bytes, 4096 messages)"),
          not_ok("more output than the checker holds (262144 bytes, 4096 messages)")},
         // What a loaded machine could do: the report read so far is whole, and more was left.
-        {"bytes left in the pipe long after the end", true, [](captured_run& r, const std::string& o, const std::string&) {
+        {"bytes left in the pipe long after the end", [](captured_run& r, const std::string& o, const std::string&) {
              capture(o, false, &r.out);
              r.out.unread = 56;
          },
          stdout_left_in_pipe, stdout_left_in_pipe},
-        {"standard error left in the pipe", true, [](captured_run& r, const std::string&, const std::string& b) {
+        {"standard error left in the pipe", [](captured_run& r, const std::string&, const std::string& b) {
              capture(b, false, &r.out);
              r.err.unread = 32;
          },
          stderr_left_in_pipe, stderr_left_in_pipe},
-        {"a report cut short", true, [](captured_run& r, const std::string&, const std::string& b) {
+        {"a report cut short", [](captured_run& r, const std::string&, const std::string& b) {
              capture(b, false, &r.out);
          },
          not_ok("the messages do not make a whole report: the report is cut off inside line 19"),
          not_ok("the report cannot be read: the report is cut off inside line 19")},
-        {"line by line", true, [](captured_run& r, const std::string& o, const std::string&) {
+        {"line by line", [](captured_run& r, const std::string& o, const std::string&) {
              capture(o, true, &r.out);
          },
          not_ok("standard output: message 1 ends inside the adapter block at bytes 0-130, at byte 12; 19 messages "
                 "of 12, 32, 33, 27, 26, 15, 35, 35, 33, 26, 68, 33, 35, 34, 33, 32, 31, 42 and 56 bytes"),
          passed},
-        {"a wrong exit status", true, [](captured_run& r, const std::string& o, const std::string&) {
+        {"a wrong exit status", [](captured_run& r, const std::string& o, const std::string&) {
              capture(o, false, &r.out);
              r.exit_status = 1;
          },
          passed, not_ok("exit status 1, but 0 is due")},
         // DXGI changed between the checker's two walks: the report is not held to either.
-        {"HDR switched off during the run", true, keep_the_run, passed, changed_platform_verdict,
+        {"HDR switched off during the run", keep_the_run, passed, changed_platform_verdict,
          [](fake_machine& m) { m.adapters[0].outputs[0].desc.ColorSpace = DXGI_COLOR_SPACE_RGB_FULL_G22_NONE_P709; }},
-        {"a wrong exit status while HDR switched", true,
+        {"a wrong exit status while HDR switched",
          [](captured_run& r, const std::string& o, const std::string&) {
              capture(o, false, &r.out);
              r.exit_status = 1;
          },
          passed, changed_platform_verdict,
          [](fake_machine& m) { m.adapters[0].outputs[0].desc.ColorSpace = DXGI_COLOR_SPACE_RGB_FULL_G22_NONE_P709; }},
-        {"a display plugged in during the run", true, keep_the_run, passed,
+        {"a display plugged in during the run", keep_the_run, passed,
          not_ok("DXGI changed while the check ran (adapter 0 outputs: 1 before nitscope ran, 2 after), so nitscope's "
                 "report cannot be held to it: run the check again"),
          [](fake_machine& m) { m.adapters[0].outputs.push_back(m.adapters[0].outputs[0]); }},
-        {"an adapter gone during the run", true, keep_the_run, passed,
+        {"an adapter gone during the run", keep_the_run, passed,
          not_ok("DXGI changed while the check ran (adapters: 1 before nitscope ran, 0 after), so nitscope's report "
                 "cannot be held to it: run the check again"),
          [](fake_machine& m) { m.adapters.clear(); }},
-        {"a new desktop mode during the run", true, keep_the_run, passed,
+        {"a new desktop mode during the run", keep_the_run, passed,
          not_ok("DXGI changed while the check ran (adapter 0 output 0 Desktop mode: DXGI_FORMAT_R10G10B10A2_UNORM "
                 "(24) before nitscope ran, DXGI_FORMAT_R16G16B16A16_FLOAT (10) after), so nitscope's report cannot be "
                 "held to it: run the check again"),
          [](fake_machine& m) { m.adapters[0].outputs[0].mode_format = DXGI_FORMAT_R16G16B16A16_FLOAT; }},
         // A report that cannot be read is nitscope's fault, whatever DXGI did.
-        {"a report cut short while HDR switched", true,
+        {"a report cut short while HDR switched",
          [](captured_run& r, const std::string&, const std::string& b) { capture(b, false, &r.out); },
          not_ok("the messages do not make a whole report: the report is cut off inside line 19"),
          not_ok("the report cannot be read: the report is cut off inside line 19"),
@@ -465,7 +463,7 @@ TEST(verdicts, whole_writes_and_matches_platform_from_one_run)
             install_fake_machine(changed);
             walk_platform(after.get());
         }
-        judge_report_run(*run, c.whole_run, *view, *after, report.get(), &whole, &matches);
+        judge_report_run(*run, *view, *after, report.get(), &whole, &matches);
         EXPECT_EQ(of(whole), c.whole) << c.what;
         EXPECT_EQ(of(matches), c.matches) << c.what;
     }
