@@ -120,6 +120,15 @@ void put_adapter(json_writer* json, const report_reading& reading, size_t adapte
     put(json, "]}");
 }
 
+// Ends the text with a NUL, cut where the room ended, and gives the length of the whole text.
+size_t finished(json_writer* json)
+{
+    if (json->size > 0) {
+        json->out[json->length < json->size ? json->length : json->size - 1] = '\0';
+    }
+    return json->length;
+}
+
 } // namespace
 
 size_t format_report_fields(const report_reading& reading, bool read, char* out, size_t out_size)
@@ -137,8 +146,18 @@ size_t format_report_fields(const report_reading& reading, bool read, char* out,
         }
         put(&json, "]}");
     }
-    if (out_size > 0) {
-        out[json.length < out_size ? json.length : out_size - 1] = '\0';
-    }
-    return json.length;
+    return finished(&json);
+}
+
+size_t format_report_reach(const report_reach& reach, const report_reading& reading, char* out, size_t out_size)
+{
+    static const char* const stops[] = {"text_end", "piece_boundary", "inside_piece"};
+    json_writer json = {out, out_size, 0};
+    put_format(&json, "{\"size\": %lu, \"lines\": %lu, \"stop\": \"%s\", ", static_cast<unsigned long>(reach.size),
+               static_cast<unsigned long>(reach.lines), stops[static_cast<int>(reach.stop)]);
+    put_format(&json, "\"adapter\": %ld, \"output\": %ld, \"error\": ", static_cast<long>(reach.adapter),
+               static_cast<long>(reach.output));
+    put_string(&json, reading.error);
+    put(&json, "}");
+    return finished(&json);
 }

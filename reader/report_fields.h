@@ -14,6 +14,11 @@
 // text, as snprintf does: a caller that passes no room learns how much to give.
 size_t format_report_fields(const report_reading& reading, bool read, char* out, size_t out_size);
 
+// How far read_report_reach read, as one JSON object: {"size", "lines", "stop" ("text_end",
+// "piece_boundary" or "inside_piece"), "adapter", "output" (-1 where none), "error" (why the
+// reading stopped, empty at the text's end)}. Writes and returns as format_report_fields does.
+size_t format_report_reach(const report_reach& reach, const report_reading& reading, char* out, size_t out_size);
+
 // Reads `size` bytes of nitscope's standard output (CR LF lines) into `reading` and writes its
 // JSON and a line end to `out`. 0 when the text is a whole report, 1 when it is not, 2 when
 // there was no memory for the JSON.

@@ -24,6 +24,12 @@ struct text_cursor {
     // The line fetched last, whole.
     line_cursor current;
     report_reading* reading;
+    // The piece whose first line was taken and that is not whole yet: its adapter's index, and
+    // its output's, or -1 for none.
+    int32_t begun_adapter;
+    int32_t begun_output;
+    // A line was due where the text ended.
+    bool ran_out;
 };
 
 bool at_end(const line_cursor& line)
@@ -310,6 +316,7 @@ bool fetch_line(text_cursor* cursor, const char* what, line_cursor* line)
     if (!has_next_line(*cursor)) {
         snprintf(cursor->reading->error, sizeof cursor->reading->error, "the report ends where the %s line is due",
                  what);
+        cursor->ran_out = true;
         return false;
     }
     *line = peek_line(*cursor);
@@ -339,6 +346,8 @@ bool add_piece(text_cursor* cursor, piece_kind kind, size_t begin, size_t item)
         return false;
     }
     reading->pieces[reading->piece_count++] = {kind, begin, cursor->next, item};
+    cursor->begun_adapter = -1;
+    cursor->begun_output = -1;
     return true;
 }
 
@@ -363,6 +372,7 @@ bool read_adapter_block(text_cursor* cursor)
                  static_cast<int>(adapter->index), reading->adapter_count);
         return false;
     }
+    cursor->begun_adapter = adapter->index;
 
     if (!fetch_line(cursor, "adapter's Device Name", &line) ||
         !(take_text(&line, "  Device Name: ") && take_name(&line, adapter->name, sizeof adapter->name))) {
@@ -441,6 +451,8 @@ bool read_output_block(text_cursor* cursor, size_t outputs_of_adapter)
                  static_cast<int>(output->index), outputs_of_adapter);
         return false;
     }
+    cursor->begun_adapter = static_cast<int32_t>(output->adapter);
+    cursor->begun_output = output->index;
 
     if (!fetch_line(cursor, "output's Device Name", &line) ||
         !(take_text(&line, "      Device Name: ") && take_name(&line, output->name, sizeof output->name))) {
@@ -512,40 +524,114 @@ bool read_desktop_mode(text_cursor* cursor)
     return add_piece(cursor, piece_kind::desktop_mode, begin, reading->output_count - 1);
 }
 
-} // namespace
+text_cursor first_line_of(const char* text, size_t size, report_reading* reading)
+{
+    return {text, size, 0, 0, {text, text}, reading, -1, -1, false};
+}
 
-bool read_report(const char* text, size_t size, report_reading* reading)
+// The pieces from the cursor on, in their order, until the text ends or a line is not the one due.
+bool read_pieces(text_cursor* cursor)
+{
+    report_reading* const reading = cursor->reading;
+    while (has_next_line(*cursor)) {
+        if (!read_adapter_block(cursor)) {
+            return false;
+        }
+        size_t outputs_of_adapter = 0;
+        while (has_next_line(*cursor) && starts_with(peek_line(*cursor), "    Output ")) {
+            if (!read_output_block(cursor, outputs_of_adapter)) {
+                return false;
+            }
+            ++outputs_of_adapter;
+            if (has_next_line(*cursor) && starts_with(peek_line(*cursor), "      Desktop mode: ") &&
+                !read_desktop_mode(cursor)) {
+                return false;
+            }
+        }
+        if (has_next_line(*cursor) && !starts_with(peek_line(*cursor), "Adapter ")) {
+            line_cursor line;
+            fetch_line(cursor, "", &line);
+            snprintf(reading->error, sizeof reading->error, "line %zu belongs to no piece: \"%s\"",
+                     cursor->line_number, quote_line(line).text);
+            return false;
+        }
+    }
+    return true;
+}
+
+text_cursor start_reading(const char* text, size_t size, report_reading* reading)
 {
     reading->piece_count = 0;
     reading->adapter_count = 0;
     reading->output_count = 0;
     reading->error[0] = '\0';
-    text_cursor cursor = {text, size, 0, 0, {text, text}, reading};
-    if (!check_line_ends(&cursor)) {
-        return false;
-    }
-    while (has_next_line(cursor)) {
-        if (!read_adapter_block(&cursor)) {
-            return false;
-        }
-        size_t outputs_of_adapter = 0;
-        while (has_next_line(cursor) && starts_with(peek_line(cursor), "    Output ")) {
-            if (!read_output_block(&cursor, outputs_of_adapter)) {
-                return false;
-            }
-            ++outputs_of_adapter;
-            if (has_next_line(cursor) && starts_with(peek_line(cursor), "      Desktop mode: ") &&
-                !read_desktop_mode(&cursor)) {
-                return false;
-            }
-        }
-        if (has_next_line(cursor) && !starts_with(peek_line(cursor), "Adapter ")) {
-            line_cursor line;
-            fetch_line(&cursor, "", &line);
-            snprintf(reading->error, sizeof reading->error, "line %zu belongs to no piece: \"%s\"",
-                     cursor.line_number, quote_line(line).text);
-            return false;
+    return first_line_of(text, size, reading);
+}
+
+// The bytes of the whole lines from the text's start, each ending in CR LF with no other CR,
+// up to the first line that does not.
+size_t whole_lines_size(const char* text, size_t size)
+{
+    size_t end = 0;
+    for (size_t i = 0; i < size; ++i) {
+        if (text[i] == '\r' && i + 1 < size && text[i + 1] == '\n') {
+            end = ++i + 1;
+        } else if (text[i] == '\r' || text[i] == '\n') {
+            break;
         }
     }
-    return true;
+    return end;
+}
+
+// What stands of a reading once the piece that broke off is dropped: the whole pieces alone.
+void keep_whole_pieces(report_reading* reading)
+{
+    reading->adapter_count = 0;
+    reading->output_count = 0;
+    for (size_t i = 0; i < reading->piece_count; ++i) {
+        const piece_kind kind = reading->pieces[i].kind;
+        reading->adapter_count += kind == piece_kind::adapter_block ? 1 : 0;
+        reading->output_count += kind == piece_kind::output_block ? 1 : 0;
+    }
+    if (reading->piece_count > 0 && reading->pieces[reading->piece_count - 1].kind == piece_kind::output_block) {
+        output_lines* const last = &reading->outputs[reading->output_count - 1];
+        last->has_desktop_mode = false;
+        last->desktop_mode = 0;
+    }
+}
+
+} // namespace
+
+report_reach read_report_reach(const char* text, size_t size, report_reading* reading)
+{
+    // Lines are read as far as they end as nitscope ends them; what follows them may be
+    // anything, and the line-end check of a whole text would refuse it all.
+    const size_t whole_lines = whole_lines_size(text, size);
+    text_cursor cursor = start_reading(text, whole_lines, reading);
+    const bool read = read_pieces(&cursor);
+    report_reach reach = {0, 0, reach_stop::text_end, -1, -1};
+    if (!read && cursor.begun_adapter >= 0) {
+        reach.stop = reach_stop::inside_piece;
+        reach.adapter = cursor.begun_adapter;
+        reach.output = cursor.begun_output;
+    } else if (!read || whole_lines < size) {
+        reach.stop = reach_stop::piece_boundary;
+    }
+    if (whole_lines < size && (read || cursor.ran_out)) {
+        // The line that stopped the reading is the one whose end is not nitscope's.
+        text_cursor whole = first_line_of(text, size, reading);
+        check_line_ends(&whole);
+    }
+    keep_whole_pieces(reading);
+    reach.size = reading->piece_count == 0 ? 0 : reading->pieces[reading->piece_count - 1].end;
+    for (size_t i = 0; i < reach.size; ++i) {
+        reach.lines += text[i] == '\n' ? 1 : 0;
+    }
+    return reach;
+}
+
+bool read_report(const char* text, size_t size, report_reading* reading)
+{
+    text_cursor cursor = start_reading(text, size, reading);
+    return check_line_ends(&cursor) && read_pieces(&cursor);
 }

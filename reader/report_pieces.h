@@ -90,3 +90,32 @@ struct report_reading {
 // name that is not nitscope's own for its number), a line end without CR, an index out of
 // order, or a text cut off inside a piece.
 bool read_report(const char* text, size_t size, report_reading* reading);
+
+// Why reading a report from the start of a text stopped where it did.
+enum class reach_stop {
+    // At the text's end, after whole pieces.
+    text_end,
+    // At a line that begins no piece, after whole pieces: the report may end there.
+    piece_boundary,
+    // Inside a piece whose first line was taken: the text was cut there, or a line is broken.
+    inside_piece,
+};
+
+// How far a text reads as a report from its start.
+struct report_reach {
+    // The bytes and the lines of the whole pieces from the text's start; read_report takes
+    // exactly these bytes.
+    size_t size;
+    size_t lines;
+    reach_stop stop;
+    // inside_piece: the adapter whose block or output was begun, and the output, or -1 when the
+    // adapter block itself was.
+    int32_t adapter;
+    int32_t output;
+};
+
+// Reads whole pieces from the start of `size` bytes for as long as they are nitscope's, for a
+// reader that finds a report inside a larger text (a copied console window, a mail): `reading`
+// holds those pieces, and its error says why the next line did not continue them (empty at the
+// text's end). A text that read_report takes is read to its end here.
+report_reach read_report_reach(const char* text, size_t size, report_reading* reading);

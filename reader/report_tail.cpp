@@ -19,7 +19,8 @@ bool is_lower_hex(char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
 }
 
-// "WHAT: 0xXXXXXXXX" for one of the walk's failures, or the write failure alone.
+} // namespace
+
 bool is_failure_line(const char* line, size_t length)
 {
     if (length == strlen(write_failure_line) && memcmp(line, write_failure_line, length) == 0) {
@@ -40,8 +41,6 @@ bool is_failure_line(const char* line, size_t length)
     }
     return false;
 }
-
-} // namespace
 
 report_tail split_report_tail(const char* text, size_t size)
 {

@@ -30,6 +30,10 @@ struct report_tail {
     bool has_prompt;
 };
 
+// One line without its line end: "WHAT: 0xXXXXXXXX" for one of the walk's failures, or the
+// write failure alone.
+bool is_failure_line(const char* line, size_t length);
+
 // Splits `size` bytes (CR LF lines) into the report and what nitscope wrote after it: the
 // prompt at the very end, then before it one whole failure line. Anything else stays in the
 // report, for the reader to judge.

@@ -8,3 +8,7 @@ set(NITSCOPE_READER_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/report_tail.cpp
     ${CMAKE_CURRENT_LIST_DIR}/report_fields.cpp
     ${CMAKE_CURRENT_LIST_DIR}/print_report_fields.cpp)
+# What the page alone needs besides: the kinds of lines that it asks about as it looks for a
+# report inside a larger text. The checker judges whole texts and links none of it.
+set(NITSCOPE_READER_PAGE_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/report_lines.cpp)

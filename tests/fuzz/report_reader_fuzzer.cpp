@@ -5,7 +5,9 @@
 //    when the reader takes the text;
 //  - a report that the reader takes, arriving in one message, is whole;
 //  - a platform view made from a report's own values matches it, and has not changed from itself;
-//  - a number that the reader takes is one that nitscope's format prints for a float.
+//  - a number that the reader takes is one that nitscope's format prints for a float;
+//  - the reach of a text (how far it reads as a report from its start) is a report that the
+//    reader takes, and the whole text exactly when the reader takes the text.
 // Any failure aborts, and libFuzzer keeps the input.
 
 #include "checker/platform_agreement.h"
@@ -288,6 +290,8 @@ bool desktop_modes_follow_the_adapters(const report_reading& report)
 
 report_reading reading;
 report_reading judged_reading;
+report_reading reached_reading;
+report_reading prefix_reading;
 platform_view view;
 captured_run run;
 
@@ -309,6 +313,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     free(json);
     if (read != read_report(text, size, &judged_reading)) {
         fail("the JSON's status and the reader disagree", reading.error);
+    }
+
+    const report_reach reach = read_report_reach(text, size, &reached_reading);
+    if (reach.size > size || !read_report(text, reach.size, &prefix_reading)) {
+        fail("the reach of a text is not a report that the reader takes", prefix_reading.error);
+    }
+    if (read != (reach.size == size && reach.stop == reach_stop::text_end)) {
+        fail("the reach and the whole read disagree", reached_reading.error);
+    }
+    if (reached_reading.piece_count != prefix_reading.piece_count) {
+        fail("the reach holds other pieces than its bytes", reached_reading.error);
     }
 
     // Judges on what any run could deliver: the input split into messages by its own first

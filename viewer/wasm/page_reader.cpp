@@ -1,13 +1,14 @@
 // The page's reader: the one reader of nitscope's report, compiled for WebAssembly. The page
-// hands it a text, it splits off what nitscope wrote after the report (its failure line, its
-// pause prompt), reads the report, and hands back JSON: no grammar of the report lives in the
-// page. Everything goes through memory that the module owns; it imports nothing.
+// hands it a text; it says what each line of a larger text is, how far a report reads from a
+// line on, and reads a report, and hands back JSON: no grammar of the report lives in the page.
+// Everything goes through memory that the module owns; it imports nothing.
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "reader/report_fields.h"
+#include "reader/report_lines.h"
 #include "reader/report_tail.h"
 
 namespace {
@@ -71,6 +72,37 @@ __attribute__((export_name("read_fields"))) bool read_fields(size_t size)
     const bool read = read_report(input, size, &reading);
     const size_t length = format_report_fields(reading, read, nullptr, 0);
     return keep_output(length) && format_report_fields(reading, read, output, length + 1) == length;
+}
+
+// How far the `size` bytes of input read as a report from their start, as JSON into the output.
+__attribute__((export_name("read_reach"))) bool read_reach(size_t size)
+{
+    const report_reach reach = read_report_reach(input, size, &reading);
+    const size_t length = format_report_reach(reach, reading, nullptr, 0);
+    return keep_output(length) && format_report_reach(reach, reading, output, length + 1) == length;
+}
+
+// The kind of each line of the `size` bytes of input, whose lines end in LF alone: one digit a
+// line into the output, the number of its report_line_kind.
+__attribute__((export_name("line_kinds"))) bool line_kinds(size_t size)
+{
+    size_t lines = 1;
+    for (size_t i = 0; i < size; ++i) {
+        lines += input[i] == '\n' ? 1 : 0;
+    }
+    if (!keep_output(lines)) {
+        return false;
+    }
+    size_t start = 0;
+    size_t line = 0;
+    for (size_t i = 0; i <= size; ++i) {
+        if (i == size || input[i] == '\n') {
+            output[line++] = static_cast<char>('0' + static_cast<int>(classify_report_line(input + start, i - start)));
+            start = i + 1;
+        }
+    }
+    output[lines] = '\0';
+    return true;
 }
 
 __attribute__((export_name("output_text"))) const char* output_text()
