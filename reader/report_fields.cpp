@@ -155,6 +155,7 @@ size_t format_report_reach(const report_reach& reach, const report_reading& read
     json_writer json = {out, out_size, 0};
     put_format(&json, "{\"size\": %lu, \"lines\": %lu, \"stop\": \"%s\", ", static_cast<unsigned long>(reach.size),
                static_cast<unsigned long>(reach.lines), stops[static_cast<int>(reach.stop)]);
+    put_format(&json, "\"stop_line\": %lu, ", static_cast<unsigned long>(reach.stop_line));
     put_format(&json, "\"adapter\": %ld, \"output\": %ld, \"error\": ", static_cast<long>(reach.adapter),
                static_cast<long>(reach.output));
     put_string(&json, reading.error);

@@ -15,7 +15,7 @@
 size_t format_report_fields(const report_reading& reading, bool read, char* out, size_t out_size);
 
 // How far read_report_reach read, as one JSON object: {"size", "lines", "stop" ("text_end",
-// "piece_boundary" or "inside_piece"), "adapter", "output" (-1 where none), "error" (why the
+// "piece_boundary" or "inside_piece"), "stop_line", "adapter", "output" (-1 where none), "error" (why the
 // reading stopped, empty at the text's end)}. Writes and returns as format_report_fields does.
 size_t format_report_reach(const report_reach& reach, const report_reading& reading, char* out, size_t out_size);
 

@@ -609,7 +609,10 @@ report_reach read_report_reach(const char* text, size_t size, report_reading* re
     const size_t whole_lines = whole_lines_size(text, size);
     text_cursor cursor = start_reading(text, whole_lines, reading);
     const bool read = read_pieces(&cursor);
-    report_reach reach = {0, 0, reach_stop::text_end, -1, -1};
+    report_reach reach = {0, 0, reach_stop::text_end, cursor.line_number + 1, -1, -1};
+    if (!read && !cursor.ran_out) {
+        reach.stop_line = cursor.line_number;
+    }
     if (!read && cursor.begun_adapter >= 0) {
         reach.stop = reach_stop::inside_piece;
         reach.adapter = cursor.begun_adapter;
@@ -621,6 +624,10 @@ report_reach read_report_reach(const char* text, size_t size, report_reading* re
         // The line that stopped the reading is the one whose end is not nitscope's.
         text_cursor whole = first_line_of(text, size, reading);
         check_line_ends(&whole);
+        reach.stop_line = 1;
+        for (size_t i = 0; i < whole_lines; ++i) {
+            reach.stop_line += text[i] == '\n' ? 1 : 0;
+        }
     }
     keep_whole_pieces(reading);
     reach.size = reading->piece_count == 0 ? 0 : reading->pieces[reading->piece_count - 1].end;

@@ -108,6 +108,9 @@ struct report_reach {
     size_t size;
     size_t lines;
     reach_stop stop;
+    // The number of the line that stopped the reading, counting from 1: past the last line when
+    // the text ended.
+    size_t stop_line;
     // inside_piece: the adapter whose block or output was begun, and the output, or -1 when the
     // adapter block itself was.
     int32_t adapter;

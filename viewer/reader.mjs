@@ -20,31 +20,45 @@ export async function load_reader(wasm_bytes) {
     return instance.exports;
 }
 
-function output_of(reader) {
-    const bytes = new Uint8Array(reader.memory.buffer, reader.output_text(), reader.output_size());
+function hand_over(module, bytes) {
+    const at = module.input_buffer(bytes.length);
+    if (at === 0) {
+        throw new Error('there is no memory for the text');
+    }
+    new Uint8Array(module.memory.buffer, at, bytes.length).set(bytes);
+}
+
+function output_of(module, done) {
+    if (!done) {
+        throw new Error('there is no memory for the reading');
+    }
+    const bytes = new Uint8Array(module.memory.buffer, module.output_text(), module.output_size());
     return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
 }
 
-// Reads nitscope's bytes (CR LF lines, as it wrote them): what followed the report (`tail`:
-// its failure line, its prompt), and the report's fields as the checker prints them (`json`,
-// its text; `fields`, parsed), or `error` when the reader refuses the text or cannot take it.
-export function read_report_text(reader, bytes) {
-    const most = reader.max_text_size();
-    if (bytes.length > most) {
-        return { error: `The text is ${bytes.length} bytes long, more than the ${most} bytes that the reader (and nitscope_check.exe) takes: it is not one report of nitscope's.` };
-    }
-    const at = reader.input_buffer(bytes.length);
-    if (at === 0) {
-        return { error: 'There is no memory for the text.' };
-    }
-    new Uint8Array(reader.memory.buffer, at, bytes.length).set(bytes);
-    if (!reader.read_tail(bytes.length)) {
-        return { error: 'There is no memory for the reading.' };
-    }
-    const tail = JSON.parse(output_of(reader));
-    if (!reader.read_fields(tail.report_size)) {
-        return { error: 'There is no memory for the reading.' };
-    }
-    const json = output_of(reader);
-    return { tail, json, fields: JSON.parse(json) };
+// What the page asks of the reader, over the module. Each may throw when the module has no
+// memory left.
+export function text_reader(module) {
+    return {
+        // The most bytes of one report that the reader (and nitscope_check.exe) takes.
+        max_size: module.max_text_size(),
+        // How far bytes read as a report from their start: {size, lines, stop, stop_line,
+        // adapter, output, error} (reader/report_fields.h).
+        reach(bytes) {
+            hand_over(module, bytes);
+            return JSON.parse(output_of(module, module.read_reach(bytes.length)));
+        },
+        // The kind of each line of bytes whose lines end in LF alone: a number of line_kind.
+        kinds(bytes) {
+            hand_over(module, bytes);
+            return [...output_of(module, module.line_kinds(bytes.length))].map(Number);
+        },
+        // A whole report's fields as nitscope_check.exe --report-fields prints them, as its
+        // text (`json`) and parsed (`fields`): {"error": ...} where the reader refuses them.
+        fields(bytes) {
+            hand_over(module, bytes);
+            const json = output_of(module, module.read_fields(bytes.length));
+            return { json, fields: JSON.parse(json) };
+        },
+    };
 }

@@ -30,6 +30,7 @@ struct reach_case {
     // The report's bytes: the whole pieces from the start.
     size_t size;
     reach_stop stop;
+    size_t stop_line;
     int32_t adapter;
     int32_t output;
     // The start of why the reading stopped; empty at the text's end.
@@ -40,44 +41,45 @@ TEST(report_reach, reads_whole_pieces_and_says_where_it_stopped)
 {
     const std::string second = report.substr(0, output_end);
     const std::vector<reach_case> cases = {
-        {"a whole report", report, report.size(), reach_stop::text_end, -1, -1, ""},
-        {"nothing", "", 0, reach_stop::text_end, -1, -1, ""},
+        {"a whole report", report, report.size(), reach_stop::text_end, 20, -1, -1, ""},
+        {"nothing", "", 0, reach_stop::text_end, 1, -1, -1, ""},
         {"a shell's prompt after the report", report + "\r\nC:\\Users\\me>\r\n", report.size(),
-         reach_stop::piece_boundary, -1, -1, "line 20 belongs to no piece: \"\""},
-        {"another report after it", report + report, report.size(), reach_stop::piece_boundary, -1, -1,
+         reach_stop::piece_boundary, 20, -1, -1, "line 20 belongs to no piece: \"\""},
+        {"another report after it", report + report, report.size(), reach_stop::piece_boundary, 20, -1, -1,
          "line 20: adapter 0 where 1 is due"},
-        {"the pause prompt after it", report + NITSCOPE_PAUSE_PROMPT, report.size(), reach_stop::piece_boundary, -1,
+        {"the pause prompt after it", report + NITSCOPE_PAUSE_PROMPT, report.size(), reach_stop::piece_boundary, 20, -1,
          -1, "the report is cut off inside line 20"},
-        {"a line with LF alone after it", report + "C:\\>\n", report.size(), reach_stop::piece_boundary, -1, -1,
+        {"a line with LF alone after it", report + "C:\\>\n", report.size(), reach_stop::piece_boundary, 20, -1, -1,
          "line 20 ends without CR"},
-        {"a report with LF alone", example_report(), 0, reach_stop::piece_boundary, -1, -1, "line 1 ends without CR"},
-        {"cut inside the adapter block", report.substr(0, report.find("  LUID")), 0, reach_stop::inside_piece, 0, -1,
+        {"a report with LF alone", example_report(), 0, reach_stop::piece_boundary, 1, -1, -1, "line 1 ends without CR"},
+        {"cut inside the adapter block", report.substr(0, report.find("  LUID")), 0, reach_stop::inside_piece, 5, 0, -1,
          "the report ends where the LUID line is due"},
         {"cut inside the output block", report.substr(0, report.find("      White point")), adapter_end,
-         reach_stop::inside_piece, 0, 0, "the report ends where the White point line is due"},
+         reach_stop::inside_piece, 15, 0, 0, "the report ends where the White point line is due"},
         {"cut inside a line of the output block", report.substr(0, report.find("      White point") + 10),
-         adapter_end, reach_stop::inside_piece, 0, 0, "the report is cut off inside line 15"},
+         adapter_end, reach_stop::inside_piece, 15, 0, 0, "the report is cut off inside line 15"},
         {"a line end without CR inside the output block",
          report.substr(0, report.find("      White point")) + "      White point: 0.313, 0.329\n", adapter_end,
-         reach_stop::inside_piece, 0, 0, "line 15 ends without CR"},
+         reach_stop::inside_piece, 15, 0, 0, "line 15 ends without CR"},
         {"a broken line inside a piece", report.substr(0, report.find("  Device ID")) + "  Device ID: 0ABC:001f (rev a1)\r\n", 0,
-         reach_stop::inside_piece, 0, -1, "line 3 is not the Device ID line"},
+         reach_stop::inside_piece, 3, 0, -1, "line 3 is not the Device ID line"},
         {"cut after the output block, before its desktop mode", second + "more words\r\n", output_end,
-         reach_stop::piece_boundary, -1, -1, "line 19 belongs to no piece"},
+         reach_stop::piece_boundary, 19, -1, -1, "line 19 belongs to no piece"},
         {"a broken desktop-mode line, a piece on its own", second + "      Desktop mode: DXGI_FORMAT_R10G10B10A2_UNORM\r\n",
-         output_end, reach_stop::piece_boundary, -1, -1, "line 19 is not the Desktop mode line"},
+         output_end, reach_stop::piece_boundary, 19, -1, -1, "line 19 is not the Desktop mode line"},
         {"a second output cut inside", report + "    Output 1:\r\n      Device Name: B\r\n", report.size(),
-         reach_stop::inside_piece, 0, 1, "the report ends where the Coordinates line is due"},
-        {"an output out of order", report + "    Output 2:\r\n", report.size(), reach_stop::piece_boundary, -1, -1,
+         reach_stop::inside_piece, 22, 0, 1, "the report ends where the Coordinates line is due"},
+        {"an output out of order", report + "    Output 2:\r\n", report.size(), reach_stop::piece_boundary, 20, -1, -1,
          "line 20: output 2 where 1 is due"},
         {"a second adapter cut inside", report + "Adapter 1:\r\n  Device Name: B\r\n", report.size(),
-         reach_stop::inside_piece, 1, -1, "the report ends where the Device ID line is due"},
+         reach_stop::inside_piece, 22, 1, -1, "the report ends where the Device ID line is due"},
     };
     for (const reach_case& c : cases) {
         auto reading = std::make_unique<report_reading>();
         const report_reach reach = read_report_reach(c.text.data(), c.text.size(), reading.get());
         EXPECT_EQ(reach.size, c.size) << c.what;
         EXPECT_EQ(static_cast<int>(reach.stop), static_cast<int>(c.stop)) << c.what;
+        EXPECT_EQ(reach.stop_line, c.stop_line) << c.what;
         EXPECT_EQ(reach.adapter, c.adapter) << c.what;
         EXPECT_EQ(reach.output, c.output) << c.what;
         EXPECT_EQ(std::string(reading->error).rfind(c.error, 0), 0u) << c.what << ": " << reading->error;

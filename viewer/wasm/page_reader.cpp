@@ -9,7 +9,6 @@
 
 #include "reader/report_fields.h"
 #include "reader/report_lines.h"
-#include "reader/report_tail.h"
 
 namespace {
 
@@ -17,18 +16,6 @@ char* input = nullptr;
 char* output = nullptr;
 size_t output_length = 0;
 report_reading reading;
-
-// The tail as JSON: {"report_size": N, "failure_line": "..." or null, "prompt": true or false}.
-// The failure line is one of nitscope's own texts, which need no escaping.
-size_t format_tail(const report_tail& tail, char* out, size_t size)
-{
-    if (tail.failure_line[0] == '\0') {
-        return static_cast<size_t>(snprintf(out, size, "{\"report_size\": %zu, \"failure_line\": null, \"prompt\": %s}",
-                                            tail.report_size, tail.has_prompt ? "true" : "false"));
-    }
-    return static_cast<size_t>(snprintf(out, size, "{\"report_size\": %zu, \"failure_line\": \"%s\", \"prompt\": %s}",
-                                        tail.report_size, tail.failure_line, tail.has_prompt ? "true" : "false"));
-}
 
 bool keep_output(size_t length)
 {
@@ -48,21 +35,13 @@ __attribute__((export_name("max_text_size"))) size_t max_text_size()
     return max_report_text_size;
 }
 
-// Room for `size` bytes of text, which the page fills before it calls read_tail and
-// read_fields; null when there is no memory for it.
+// Room for `size` bytes of text, which the page fills before it asks about them; null when
+// there is no memory for it.
 __attribute__((export_name("input_buffer"))) char* input_buffer(size_t size)
 {
     free(input);
     input = static_cast<char*>(malloc(size > 0 ? size : 1));
     return input;
-}
-
-// The tail of the `size` bytes of input, as JSON into the output; false when there was no memory.
-__attribute__((export_name("read_tail"))) bool read_tail(size_t size)
-{
-    const report_tail tail = split_report_tail(input, size);
-    const size_t length = format_tail(tail, nullptr, 0);
-    return keep_output(length) && format_tail(tail, output, length + 1) == length;
 }
 
 // The first `size` bytes of input read as a report, its fields as JSON into the output, exactly

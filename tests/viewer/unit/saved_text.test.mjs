@@ -1,4 +1,4 @@
-// What saving and pasting do to nitscope's bytes, undone, and nothing else.
+// What saving does to nitscope's bytes, undone, and nothing else.
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
@@ -22,19 +22,19 @@ function utf16le(text, bom = true) {
 
 const report = 'Adapter 0:\r\n  Device Name: Caf\u00e9 \u2122\r\n';
 
-test('what arrives, and what the reader gets', () => {
+test('what arrives, and what the page looks at', () => {
     const cases = [
         { what: 'nitscope\'s own bytes', bytes: encode(report), out: report, notes: 0 },
         { what: 'nothing', bytes: new Uint8Array(), out: '', notes: 0 },
         { what: 'a UTF-8 byte-order mark', bytes: encode(`\ufeff${report}`), out: report, notes: 1 },
         { what: 'UTF-16LE with its mark', bytes: utf16le(report), out: report, notes: 1 },
-        { what: 'a paste with LF', bytes: encode(report.replaceAll('\r\n', '\n')), out: report, notes: 1 },
-        { what: 'a paste that lost its last line end', bytes: encode(report.replaceAll('\r\n', '\n').trimEnd()), out: report, notes: 1 },
-        { what: 'UTF-16LE with LF', bytes: utf16le(report.replaceAll('\r\n', '\n')), out: report, notes: 2 },
-        // Not what saving or pasting does: left for the reader to refuse.
-        { what: 'CR LF and a stray LF', bytes: encode('Adapter 0:\r\n  x\n'), out: 'Adapter 0:\r\n  x\n', notes: 0 },
+        // Line ends are copying's, left for the next step.
+        { what: 'UTF-16LE with LF', bytes: utf16le(report.replaceAll('\r\n', '\n')), out: report.replaceAll('\r\n', '\n'), notes: 1 },
         { what: 'UTF-16LE without its mark', bytes: utf16le(report, false), out: decode(utf16le(report, false)), notes: 0 },
-        { what: 'a line without any line end', bytes: encode('Adapter 0:'), out: 'Adapter 0:', notes: 0 },
+        // Bytes that begin as a mark would, but are not one.
+        { what: 'ff 41', bytes: new Uint8Array([0xff, 0x41]), out: decode(new Uint8Array([0xff, 0x41])), notes: 0 },
+        { what: 'ef 41', bytes: new Uint8Array([0xef, 0x41]), out: decode(new Uint8Array([0xef, 0x41])), notes: 0 },
+        { what: 'ef bb 41', bytes: new Uint8Array([0xef, 0xbb, 0x41]), out: decode(new Uint8Array([0xef, 0xbb, 0x41])), notes: 0 },
     ];
     for (const c of cases) {
         const result = undo_saving(c.bytes);
@@ -42,12 +42,14 @@ test('what arrives, and what the reader gets', () => {
         assert.equal(decode(result.bytes), c.out, c.what);
         assert.equal(result.notes.length, c.notes, `${c.what}: ${result.notes.join(' / ')}`);
     }
+    for (const bytes of [new Uint8Array([0xff, 0x41]), new Uint8Array([0xef, 0x41])]) {
+        assert.deepEqual([...undo_saving(bytes).bytes], [...bytes], 'bytes that are not a mark come back untouched');
+    }
 });
 
 test('notes say what was undone', () => {
     assert.match(undo_saving(utf16le(report)).notes[0], /UTF-16LE.*PowerShell/);
     assert.match(undo_saving(encode(`\ufeff${report}`)).notes[0], /byte-order mark/);
-    assert.match(undo_saving(encode('a\nb')).notes[0], /ended the last line/);
 });
 
 test('UTF-16LE that is not UTF-16LE is refused, not guessed at', () => {
