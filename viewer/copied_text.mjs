@@ -52,7 +52,8 @@ const nbsp = '\xc2\xa0';
 const quote_pattern = /^ {0,3}(?:>[ ]?)+/;
 const leading_pattern = /^(?: |\xc2\xa0)+/;
 const trailing_pattern = /[ \t]+$/;
-const fence_pattern = /^ *(`{3,}|~{3,})(.*)$/;
+// \x60 is the backtick, written so that no line of a module holds an odd number of them.
+const fence_pattern = /^ *(\x60{3,}|~{3,})(.*)$/;
 
 // A line with the blanks that may wrap any line of a report taken off both its ends, for asking
 // the reader what it is.
@@ -214,7 +215,7 @@ export function report_tail(region, first, kinds) {
     return tail;
 }
 
-const keeps_whole = 'A file keeps a report whole (cmd /c "nitscope.exe > report.txt"), and so does a code block in an issue (the report between two lines of ```).';
+const keeps_whole = 'A file keeps a report whole (cmd /c "nitscope.exe > report.txt"), and so does a code block in an issue (the report between two lines of \x60\x60\x60).';
 
 function refusal(message) {
     return { refused: message };
@@ -344,6 +345,8 @@ export function read_report_at(lines, start, from, reader) {
     const taken_lines = region.lines.slice(0, tail.next);
     const report_text = region.text.slice(0, reach.size);
     const notes = undo_notes(region, taken_lines, wrapping, fence, tail);
+    // What cannot come back, which a link made of the reading carries with it.
+    const lost = notes.filter((note) => note.includes('has lost it too'));
     return {
         reading: {
             bytes: bytes_of_text(report_text),
@@ -352,6 +355,8 @@ export function read_report_at(lines, start, from, reader) {
             first_line: start,
             line_count: reach.lines,
             notes,
+            lost,
+            unwrapped: fence !== null || taken_lines.some((l) => Object.values(l.taken).some(Boolean)),
         },
         next,
         follows: tail.follows,
@@ -386,7 +391,7 @@ export function find_reports(text, reader) {
     reports.forEach((report, i) => {
         report.after = i + 1 < reports.length ? reports[i + 1].before : loose(Math.max(report.next, report.first_line + 1), lines.length);
         if (report.reading) {
-            report.reading.notes.push(...around_notes(report, lines.length));
+            report.reading.notes.push(...around_notes(report));
         }
     });
     return { reports, refused: reports.length === 0 ? no_report(lines, kinds) : null };
@@ -397,7 +402,7 @@ function next_first_line(kinds, from) {
     return at === -1 ? kinds.length : at;
 }
 
-function around_notes(report, total) {
+function around_notes(report) {
     const notes = [];
     const { reading } = report;
     if (report.before > 0) {
@@ -406,7 +411,9 @@ function around_notes(report, total) {
     if (report.after > 0) {
         notes.push(`Left out ${plural(report.after, 'line')} after the report.`);
     }
-    if (report.before > 0 || report.after > 0 || reading.notes.length > 0 || reading.line_count < total) {
+    // Where the text was more than a report, say which lines were taken, so that a person can
+    // check a copy that ended exactly between two pieces.
+    if (report.before > 0 || report.after > 0 || reading.unwrapped) {
         const last = report.first_line + reading.line_count;
         notes.push(reading.line_count === 0
             ? `Read line ${report.first_line + 1} of the text: a failure line, with no adapter before it.`

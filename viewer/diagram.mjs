@@ -31,9 +31,18 @@ function round(value) {
     return Math.round(value * 100) / 100;
 }
 
-// `figures` as figures.js gives them for the output; `title` names the output.
-export function build_diagram(document, figures, title) {
-    const given = [...figures.primaries, figures.white].filter((p) => p.point).map((p) => p.point);
+// How "before" is drawn where two readings share a diagram: thin, and dashed unlike any
+// reference, beside "after", which is drawn as a display alone is.
+export const before_style = { dash: '5 2 1 2', width: 1.5 };
+
+function points_of(figures) {
+    return figures === null ? [] : [...figures.primaries, figures.white].filter((p) => p.point).map((p) => p.point);
+}
+
+// `figures` as figures.js gives them for the output; `title` names the output; `before`, the
+// figures of the same output in an earlier reading, or null.
+export function build_diagram(document, figures, title, before = null) {
+    const given = [...points_of(figures), ...points_of(before)];
     const extent = diagram_extent(given);
     // 600 pixels a unit for the usual extent, less for a wider one.
     const scale = 540 / Math.max(extent.x1 - extent.x0, extent.y1 - extent.y0);
@@ -88,6 +97,20 @@ export function build_diagram(document, figures, title) {
     }
     svg.append(cross(document, px(d65[0]), py(d65[1]), 'd65'));
 
+    const before_shown = before !== null && before.primaries.every((p) => p.point);
+    if (before_shown) {
+        svg.append(element(document, 'polygon', {
+            class: 'display before', points: points(before.primaries.map((p) => p.point)), fill: 'none',
+            stroke: 'currentColor', 'stroke-width': before_style.width, 'stroke-dasharray': before_style.dash, 'stroke-linejoin': 'round',
+        }));
+    }
+    if (before !== null && before.white.point) {
+        const [x, y] = before.white.point;
+        svg.append(element(document, 'circle', {
+            class: 'white before', cx: px(x), cy: py(y), r: 5, fill: 'none', stroke: 'currentColor',
+            'stroke-width': before_style.width, 'stroke-dasharray': '2 1.5',
+        }));
+    }
     const shown = figures.primaries.every((p) => p.point);
     if (shown) {
         const triangle = figures.primaries.map((p) => p.point);
@@ -112,7 +135,8 @@ export function build_diagram(document, figures, title) {
         svg.append(element(document, 'circle', { class: 'white', cx: px(x), cy: py(y), r: 5, fill: 'none', stroke: 'currentColor', 'stroke-width': 2 }));
     }
 
-    svg.append(legend(document, px(extent.x1) - 190, py(extent.y1) + 6, shown, Boolean(figures.white.point)));
+    const marks_of = { triangle: shown, white: Boolean(figures.white.point), before_triangle: before_shown, before_white: Boolean(before?.white.point) };
+    svg.append(legend(document, px(extent.x1) - 190, py(extent.y1) + 6, marks_of, before !== null));
     return svg;
 }
 
@@ -120,14 +144,24 @@ function cross(document, x, y, name) {
     return element(document, 'path', { class: name, d: `M${x - 6},${y}h12M${x},${y - 6}v12`, stroke: 'currentColor', 'stroke-width': 1.5 });
 }
 
-function legend(document, x, y, has_triangle, has_white) {
+function legend(document, x, y, marks, compared) {
     const group = element(document, 'g', { class: 'legend', fill: 'currentColor' });
     const rows = [];
-    if (has_triangle) {
-        rows.push(['This display', (gx, gy) => element(document, 'line', { x1: gx, x2: gx + 30, y1: gy, y2: gy, stroke: 'currentColor', 'stroke-width': 2.5 })]);
+    if (marks.before_triangle) {
+        rows.push(['Before', (gx, gy) => element(document, 'line', {
+            x1: gx, x2: gx + 30, y1: gy, y2: gy, stroke: 'currentColor', 'stroke-width': before_style.width, 'stroke-dasharray': before_style.dash,
+        })]);
     }
-    if (has_white) {
-        rows.push(['Its white point', (gx, gy) => element(document, 'circle', { cx: gx + 15, cy: gy, r: 5, fill: 'none', stroke: 'currentColor', 'stroke-width': 2 })]);
+    if (marks.triangle) {
+        rows.push([compared ? 'After' : 'This display', (gx, gy) => element(document, 'line', { x1: gx, x2: gx + 30, y1: gy, y2: gy, stroke: 'currentColor', 'stroke-width': 2.5 })]);
+    }
+    if (marks.before_white) {
+        rows.push(['White point before', (gx, gy) => element(document, 'circle', {
+            cx: gx + 15, cy: gy, r: 5, fill: 'none', stroke: 'currentColor', 'stroke-width': before_style.width, 'stroke-dasharray': '2 1.5',
+        })]);
+    }
+    if (marks.white) {
+        rows.push([compared ? 'White point after' : 'Its white point', (gx, gy) => element(document, 'circle', { cx: gx + 15, cy: gy, r: 5, fill: 'none', stroke: 'currentColor', 'stroke-width': 2 })]);
     }
     for (const reference of references) {
         const style = reference_styles[reference.key];

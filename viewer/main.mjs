@@ -1,288 +1,335 @@
-// The page: takes a report from the file picker, a drop or the text area, has the reader read
-// it, and shows every adapter and output with its diagram and figures. Text from a report
-// reaches the page through textContent and attributes alone, never as markup.
+// The page: takes a text from the file pickers, a drop, the text area or a link in the address,
+// finds the reports in it, and shows one reading, or two compared; its buttons copy a summary,
+// save the readings, make a link that carries them, and swap or take out a reading. Text from
+// a report reaches the page through textContent and attributes alone, never as markup.
 
-import { build_diagram, standalone_svg } from './diagram.mjs';
-import { format_contrast, format_percent } from './figures.mjs';
-import { load_reader, read_report_text } from './reader.mjs';
-import { reader_wasm_base64 } from './reader_wasm.mjs';
+import { compare_readings, overview_change_cells } from './compare.mjs';
+import { comparison_view } from './compare_view.mjs';
+import { find_reports, text_of_bytes } from './copied_text.mjs';
+import { bytes_of_base64, inflated } from './deflate.mjs';
+import { make } from './dom.mjs';
+import { is_link_fragment, link_bounds, link_fragment, readings_of_fragment } from './link.mjs';
+import { load_reader, text_reader } from './reader.mjs';
+import { reader_wasm_deflated, reader_wasm_size } from './reader_wasm.mjs';
+import { download, reading_view } from './report_view.mjs';
 import { undo_saving } from './saved_text.mjs';
-import {
-    adapter_facts, figures_of, luminance_text, output_facts, summary_markdown,
-} from './summary.mjs';
+import { markdown_table, overview_cells, summary_markdown } from './summary.mjs';
 
+// The page's classic script looks for this to tell whether this script could run at all.
+document.body.dataset.started = 'true';
+
+const by_id = (id) => document.getElementById(id);
 const page = {
-    file: document.getElementById('file'),
-    paste: document.getElementById('paste'),
-    status: document.getElementById('status'),
-    notes: document.getElementById('notes'),
-    failure: document.getElementById('failure'),
-    message: document.getElementById('message'),
-    actions: document.getElementById('actions'),
-    action_note: document.getElementById('action-note'),
-    summary_text: document.getElementById('summary-text'),
-    report: document.getElementById('report'),
+    file: by_id('file'), compare_file: by_id('compare-file'), paste: by_id('paste'), status: by_id('status'),
+    notes: by_id('notes'), failure: by_id('failure'), message: by_id('message'), actions: by_id('actions'),
+    action_note: by_id('action-note'), summary_text: by_id('summary-text'), report: by_id('report'),
+    swap: by_id('swap'), take_out_before: by_id('take-out-before'), take_out_after: by_id('take-out-after'),
+    link_box: by_id('link-box'), link_text: by_id('link-text'), link_length: by_id('link-length'), link_notes: by_id('link-notes'),
 };
 
-// The largest file worth reading: a UTF-16 copy of the largest text the reader takes, and more.
-const file_size_factor = 4;
+// The largest text worth reading: a UTF-16 copy of the largest text the reader takes, and more.
+const text_size_factor = 4;
+const prompt_text = 'Press any key to continue . . .';
+// Where the page is published, so that a link made in a downloaded copy opens there; empty in a
+// page built without it.
+const published_at = document.querySelector('meta[name="nitscope-published-at"]')?.content ?? '';
 
 let reader = null;
 let reader_failure = null;
 // Settles once the reader has started or failed to; a text that comes sooner waits for it.
 const reader_started = start_reader();
-// The reading on show, for the copy and save buttons.
-let shown = null;
-
-function make(name, text = null, class_name = null) {
-    const node = document.createElement(name);
-    if (text !== null) {
-        node.textContent = text;
-    }
-    if (class_name !== null) {
-        node.className = class_name;
-    }
-    return node;
-}
+// What is shown: one reading (`after`), or two compared; `waiting` where an "after" from the
+// compare picker waits for its "before".
+const shown = { before: null, after: null, waiting: false, earlier_note: null };
+// Each new text replaces what is shown; a slower read that finishes late is dropped.
+let generation = 0;
 
 function set_status(text) {
     page.status.textContent = text;
 }
 
-function clear_reading() {
-    shown = null;
-    for (const part of [page.notes, page.failure, page.message, page.report]) {
+function clear_page() {
+    for (const part of [page.notes, page.failure, page.message, page.report, page.link_notes]) {
         part.replaceChildren();
     }
     page.actions.hidden = true;
     page.action_note.textContent = '';
     page.summary_text.hidden = true;
+    page.link_box.hidden = true;
 }
 
-function show_message(text) {
+function show_message(text, status) {
+    shown.before = shown.after = null;
+    shown.waiting = false;
+    clear_page();
     page.message.replaceChildren(make('p', text));
+    set_status(status);
 }
 
-function bytes_of_base64(text) {
-    const binary = atob(text);
-    const bytes = new Uint8Array(binary.length);
-    for (let i = 0; i < binary.length; ++i) {
-        bytes[i] = binary.charCodeAt(i);
+function plural(count, one, many = `${one}s`) {
+    return `${count} ${count === 1 ? one : many}`;
+}
+
+// A reading: one report's bytes as the reader took them, what followed them, the notes that
+// say what was undone, and the reader's fields of it.
+function reading_of(found, source, saving) {
+    const { json, fields } = reader.fields(found.bytes);
+    return {
+        source, bytes: found.bytes, failure_line: found.failure_line, prompt: found.prompt,
+        notes: [...saving.notes, ...found.notes], lost: [...saving.lost, ...found.lost], json, fields,
+    };
+}
+
+// The readings in a text, oldest first, each {reading} or {refused}; or {error}.
+function readings_in(bytes, source) {
+    const most = reader.max_size * text_size_factor;
+    if (bytes.length > most) {
+        return { error: `${source} is ${bytes.length} bytes long, far more than any report of nitscope's: the reader takes ${reader.max_size} bytes of a report at most.` };
     }
+    const saving = undo_saving(bytes);
+    if (saving.error !== null) {
+        return { error: saving.error };
+    }
+    const found = find_reports(text_of_bytes(saving.bytes), reader);
+    if (found.refused !== null) {
+        return { error: found.refused };
+    }
+    return {
+        reports: found.reports.map((r) => (r.reading ? { reading: reading_of(r.reading, source, saving) } : { refused: r.refused, line: r.first_line })),
+    };
+}
+
+// A text given to the first picker, a drop or the text area: it starts afresh, but for an
+// "after" that waits for its "before". Two reports or more in it are compared, the last two.
+function take_text(bytes, source) {
+    const found = readings_in(bytes, source);
+    if (found.error) {
+        show_message(found.error, `Could not read ${source}.`);
+        return;
+    }
+    const { reports } = found;
+    const last = reports[reports.length - 1];
+    if (last.refused) {
+        show_message(last.refused, `Could not read ${source}.`);
+        return;
+    }
+    const previous = reports.length >= 2 ? reports[reports.length - 2] : null;
+    if (previous?.reading) {
+        const earlier = reports.length - 2;
+        Object.assign(shown, { before: previous.reading, after: last.reading, waiting: false,
+            earlier_note: `${source} holds ${plural(reports.length, 'report')}: the last two are compared, the older as "before"${earlier > 0 ? `, and the ${plural(earlier, 'earlier one', 'earlier ones')} left out` : ''}.` });
+    } else if (shown.waiting && reports.length === 1) {
+        Object.assign(shown, { before: last.reading, waiting: false, earlier_note: null });
+    } else {
+        Object.assign(shown, { before: null, after: last.reading, waiting: false, earlier_note: earlier_note(source, reports) });
+    }
+    render();
+}
+
+function earlier_note(source, reports) {
+    if (reports.length < 2) {
+        return null;
+    }
+    const refused = reports[reports.length - 2];
+    return `${source} holds ${plural(reports.length, 'report')}: the newest, the last, is shown. The one before it, at line ${refused.line + 1}, could not be read, so nothing is compared: ${refused.refused}`;
+}
+
+// A text given to the compare picker: its last report becomes "after", and what was shown
+// "before"; with nothing shown, it waits for "before".
+function take_compared_text(bytes, source) {
+    const found = readings_in(bytes, source);
+    const last = found.reports?.[found.reports.length - 1];
+    if (found.error || last.refused) {
+        show_message(found.error ?? last.refused, `Could not read ${source}.`);
+        return;
+    }
+    const before = shown.after === null ? null : shown.before === null ? shown.after : shown.before;
+    Object.assign(shown, { before, after: last.reading, waiting: before === null,
+        earlier_note: found.reports.length > 1 ? `${source} holds ${plural(found.reports.length, 'report')}: its last one is "after".` : null });
+    render();
+}
+
+function notes_of(reading, label) {
+    const box = make('div', null, 'reading-notes');
+    const notes = reading.notes;
+    if (label !== null && notes.length > 0) {
+        box.append(make('p', `${label} (${reading.source}):`, 'label'));
+    }
+    for (const note of notes) {
+        box.append(make('p', note));
+    }
+    return box;
+}
+
+function failure_box(reading, label) {
+    const box = make('div', null, 'failure-box');
+    box.append(make('strong', `${label === null ? '' : `${label}: `}nitscope stopped with a failure: `), make('code', reading.failure_line));
+    box.append(make('p', 'This is its standard error, saved with the report; the report stops where it did, and what it listed before stands below.'));
+    return box;
+}
+
+function outputs_count(fields) {
+    return fields.adapters.reduce((sum, a) => sum + a.outputs.length, 0);
+}
+
+function counts_of(fields) {
+    return `${plural(fields.adapters.length, 'adapter')}, ${plural(outputs_count(fields), 'output')}`;
+}
+
+// Draws what `shown` holds.
+function render() {
+    clear_page();
+    const { before, after } = shown;
+    const readings = before === null ? [[after, null]] : [[before, 'Before'], [after, 'After']];
+    for (const [reading, label] of readings) {
+        page.notes.append(notes_of(reading, label));
+        if (reading.failure_line !== null) {
+            page.failure.append(failure_box(reading, label));
+        }
+    }
+    if (shown.earlier_note !== null) {
+        page.notes.append(make('p', shown.earlier_note));
+    }
+    page.actions.hidden = false;
+    for (const control of [page.swap, page.take_out_before, page.take_out_after]) {
+        control.hidden = before === null;
+    }
+    if (before === null) {
+        page.report.append(reading_view(after.fields));
+        set_status(shown.waiting
+            ? `Read ${after.source} as "after": ${counts_of(after.fields)}. Open the report to compare it with, "before", with the first picker; until then it is shown alone.`
+            : `Read ${after.source}: ${counts_of(after.fields)}.`);
+        return;
+    }
+    const comparison = compare_readings(before, after);
+    page.report.append(comparison_view(comparison));
+    set_status(`Compared before (${before.source}: ${counts_of(before.fields)}) with after (${after.source}: ${counts_of(after.fields)}): `
+        + `${comparison.nothing_changed ? 'nothing changed' : comparison.nothing_in_common ? 'nothing in common' : 'changes are marked ≠'}.`);
+}
+
+// The text of a reading as nitscope wrote it: its report, its failure line and its prompt.
+function nitscope_text(reading) {
+    const tail = `${reading.failure_line === null ? '' : `${reading.failure_line}\r\n`}${reading.prompt ? prompt_text : ''}`;
+    const bytes = new Uint8Array(reading.bytes.length + tail.length);
+    bytes.set(reading.bytes);
+    bytes.set(new TextEncoder().encode(tail), reading.bytes.length);
     return bytes;
 }
 
-// Each new text replaces what is shown; a slower read that finishes late is dropped.
-let generation = 0;
+function summary_of_shown() {
+    const { before, after } = shown;
+    if (before === null) {
+        return summary_markdown(after.fields);
+    }
+    const comparison = compare_readings(before, after);
+    const rows = comparison.outputs.map((pair) => {
+        const cells = overview_change_cells(pair);
+        return { output: `${pair.after.adapter.index}.${pair.after.output.index} ${pair.after.output.name}`, adapter: cells.adapter, cells };
+    });
+    for (const [label, part] of [['only before', comparison.only_before], ['only after', comparison.only_after]]) {
+        for (const { adapter, output } of part.outputs) {
+            rows.push({ output: `${label}: ${adapter.index}.${output.index} ${output.name}`, adapter: adapter.name, cells: overview_cells(adapter, output) });
+        }
+    }
+    return markdown_table(rows);
+}
 
-async function show_bytes(bytes, source, mine) {
+async function copy_text(text, done_note, field, refused_note) {
+    try {
+        await navigator.clipboard.writeText(text);
+        page.action_note.textContent = done_note;
+    } catch {
+        // Without clipboard access, the text is shown for copying by hand.
+        field.value = text;
+        field.hidden = false;
+        field.select();
+        page.action_note.textContent = refused_note;
+    }
+}
+
+by_id('copy-summary').addEventListener('click', () => {
+    if (shown.after !== null) {
+        copy_text(summary_of_shown(), 'Copied: a Markdown table, ready to paste into an issue.', page.summary_text,
+            'The browser did not let the page copy: the table is below, selected.');
+    }
+});
+
+by_id('save-json').addEventListener('click', () => {
+    const { before, after } = shown;
+    if (after === null) {
+        return;
+    }
+    if (before === null) {
+        download('nitscope-reading.json', `${after.json}\n`, 'application/json');
+    } else {
+        download('nitscope-comparison.json', `{"before": ${before.json}, "after": ${after.json}}\n`, 'application/json');
+    }
+});
+
+// Where a link leads: the published page, or this page's own address.
+function link_base() {
+    return published_at !== '' ? published_at : location.href.split('#')[0];
+}
+
+by_id('copy-link').addEventListener('click', async () => {
+    const readings = [shown.before, shown.after].filter((r) => r !== null);
+    if (readings.length === 0) {
+        return;
+    }
+    const link = `${link_base()}#${await link_fragment(readings.map((r) => ({ text: nitscope_text(r), lost: r.lost })))}`;
+    page.link_box.hidden = false;
+    page.link_text.value = link;
+    page.link_length.textContent = `(${link.length} characters)`;
+    const notes = [];
+    if (link.length > 65536) {
+        notes.push('It is longer than an issue on GitHub holds (65,536 characters): attach the report as a file there instead.');
+    } else if (link.length > 2000) {
+        notes.push('It is longer than many chats take in one message (often 2,000 characters): an issue or a mail takes it.');
+    }
+    if (published_at === '' && location.protocol === 'file:') {
+        notes.push('This page is a file on this machine, so the link opens only here: it holds the file\'s path.');
+    } else if (published_at === '') {
+        notes.push(`The link opens this page, at ${link_base()}.`);
+    }
+    notes.push('The link holds the whole report: anyone who has it can read it, and it stays in browser history and wherever it is pasted.');
+    page.link_notes.replaceChildren(...notes.map((note) => make('p', note)));
+    await copy_text(link, 'Copied the link.', page.link_text, 'The browser did not let the page copy: the link is below, selected.');
+});
+
+page.swap.addEventListener('click', () => {
+    [shown.before, shown.after] = [shown.after, shown.before];
+    render();
+});
+page.take_out_before.addEventListener('click', () => {
+    Object.assign(shown, { before: null, earlier_note: null });
+    render();
+});
+page.take_out_after.addEventListener('click', () => {
+    Object.assign(shown, { after: shown.before, before: null, earlier_note: null });
+    render();
+});
+
+async function when_ready(mine, then) {
     await reader_started;
     if (mine !== generation) {
         return;
     }
-    clear_reading();
     if (reader === null) {
-        show_message(`The reader could not start in this browser, so nothing can be read: ${reader_failure}`);
-        set_status('No reader.');
+        show_message(`The reader could not start in this browser, so nothing can be read: ${reader_failure}`, 'No reader.');
         return;
     }
-    const undone = undo_saving(bytes);
-    for (const note of undone.notes) {
-        page.notes.append(make('p', note));
-    }
-    if (undone.error !== null) {
-        show_message(undone.error);
-        set_status(`Could not read ${source}.`);
-        return;
-    }
-    let reading;
     try {
-        reading = read_report_text(reader, undone.bytes);
+        then();
     } catch (error) {
-        reading = { error: `The reader failed: ${error.message}` };
-    }
-    if (reading.error) {
-        show_message(reading.error);
-        set_status(`Could not read ${source}.`);
-        return;
-    }
-    if (reading.tail.prompt) {
-        page.notes.append(make('p', 'Dropped the pause prompt "Press any key to continue . . ." that nitscope shows in a console window of its own.'));
-    }
-    if (reading.tail.failure_line !== null) {
-        const box = make('div', null, 'failure-box');
-        box.append(make('strong', 'nitscope stopped with a failure: '), make('code', reading.tail.failure_line));
-        box.append(make('p', 'This is its standard error, saved in the same file; the report stops where it did, and what it listed before stands below.'));
-        page.failure.append(box);
-    }
-    if (reading.fields.error !== undefined) {
-        const box = make('div', null, 'error-box');
-        box.append(make('strong', 'The reader refuses this text, so nothing is shown of it. '), make('span', `${reading.fields.error}.`));
-        box.append(make('p', 'The reader is the one that nitscope_check.exe judges reports with: it takes a report only as nitscope writes it.'));
-        page.message.append(box);
-        set_status(`Read ${source}: not a report that nitscope wrote.`);
-        return;
-    }
-    shown = reading;
-    show_fields(reading.fields);
-    page.actions.hidden = reading.fields.adapters.length === 0;
-    const outputs = reading.fields.adapters.reduce((sum, a) => sum + a.outputs.length, 0);
-    set_status(`Read ${source}: ${reading.fields.adapters.length} adapter${reading.fields.adapters.length === 1 ? '' : 's'}, ${outputs} output${outputs === 1 ? '' : 's'}.`);
-}
-
-function show_fields(fields) {
-    if (fields.adapters.length === 0) {
-        page.report.append(make('p', 'The report lists no adapters: DXGI enumerated none.'));
-        return;
-    }
-    for (const adapter of fields.adapters) {
-        const section = make('section', null, 'adapter');
-        section.append(make('h2', `Adapter ${adapter.index}: ${adapter.name}`));
-        const facts = adapter_facts(adapter);
-        section.append(facts_list([
-            ['PCI ids', facts.vendor === null ? facts.ids : `${facts.ids}, ${facts.vendor}`],
-            ['Subsystem', facts.subsystem],
-            ['LUID', facts.luid],
-        ]));
-        if (adapter.outputs.length === 0) {
-            section.append(make('p', 'No outputs: no display is listed under this adapter (a render-only GPU, or a display that Windows lists under another adapter).', 'quiet'));
-        }
-        for (const output of adapter.outputs) {
-            section.append(output_view(adapter, output));
-        }
-        page.report.append(section);
+        show_message(`The reader failed: ${error.message}`, 'Could not read the text.');
     }
 }
 
-function facts_list(rows) {
-    const list = make('dl', null, 'facts');
-    for (const [term, value] of rows) {
-        const row = make('div');
-        row.append(make('dt', term), make('dd', value));
-        list.append(row);
-    }
-    return list;
-}
-
-function output_view(adapter, output) {
-    const article = make('article', null, 'output');
-    const facts = output_facts(output);
-    const heading = make('h3', `Output ${output.index}: ${output.name}`);
-    heading.append(' ', make('span', facts.range.short, `badge ${facts.range.short === 'HDR' ? 'hdr' : facts.range.short === 'SDR' ? 'sdr' : 'other'}`));
-    article.append(heading);
-    article.append(facts_list([
-        ['Colour space', facts.range.long],
-        ['Bits per colour', facts.bits],
-        ['Desktop mode', facts.desktop_mode],
-        ['Desktop', facts.rectangle],
-        ['Attached to the desktop', facts.attached],
-    ]));
-
-    const figures = figures_of(output);
-    const body = make('div', null, 'output-body');
-    const picture = make('figure', null, 'picture');
-    const title = `adapter ${adapter.index}, output ${output.index} (${output.name})`;
-    const svg = build_diagram(document, figures, title);
-    picture.append(svg);
-    const save = make('button', 'Save diagram as SVG');
-    save.type = 'button';
-    save.addEventListener('click', () => {
-        const dark = window.matchMedia('(prefers-color-scheme: dark)').matches;
-        download(`nitscope-adapter${adapter.index}-output${output.index}.svg`, standalone_svg(svg, dark), 'image/svg+xml');
-    });
-    picture.append(make('figcaption', 'CIE 1931 xy chromaticity diagram'), save);
-    body.append(picture, figures_view(output, figures));
-    article.append(body);
-    return article;
-}
-
-function table(caption, header, rows) {
-    const node = make('table');
-    node.append(make('caption', caption));
-    const head = make('tr');
-    for (const text of header) {
-        const cell = make('th', text);
-        cell.scope = 'col';
-        head.append(cell);
-    }
-    const thead = make('thead');
-    thead.append(head);
-    const tbody = make('tbody');
-    for (const row of rows) {
-        const tr = make('tr');
-        row.forEach((text, i) => {
-            const cell = make(i === 0 ? 'th' : 'td', text);
-            if (i === 0) {
-                cell.scope = 'row';
-            }
-            tr.append(cell);
-        });
-        tbody.append(tr);
-    }
-    node.append(thead, tbody);
-    return node;
-}
-
-function missing(text, class_name = 'missing') {
-    return make('p', text, class_name);
-}
-
-function figures_view(output, figures) {
-    const view = make('div', null, 'figures');
-    if (figures.gamut) {
-        view.append(table('Gamut against the references', ['Reference', 'Coverage xy', 'Coverage u′v′', 'Relative area xy', 'Relative area u′v′'],
-            figures.gamut.map((g) => [g.name, format_percent(g.xy.coverage), format_percent(g.uv.coverage), format_percent(g.xy.relative_area), format_percent(g.uv.relative_area)])));
-    } else {
-        view.append(make('h4', 'Gamut against the references'));
-        view.append(missing(figures.gamut_missing === 'not reported'
-            ? 'Gamut: not reported (the primaries are zero, as Windows gives them when nothing reported them).'
-            : `Gamut: no figures, because ${figures.gamut_missing}.`));
-    }
-
-    const names = ['Red primary', 'Green primary', 'Blue primary', 'White point'];
-    const point_rows = output.chromaticities.map(([x, y], i) => {
-        const point = i < 3 ? figures.primaries[i] : figures.white;
-        return [names[i], point.state === 'not-reported' ? 'not reported' : `${x}, ${y}`];
-    });
-    point_rows.push(['Δu′v′ from D65', figures.white_delta_uv !== null ? figures.white_delta_uv.toFixed(4)
-        : figures.white_missing === 'not reported' ? 'not reported' : `no figure: ${figures.white_missing}`]);
-    view.append(table('Chromaticities (CIE 1931 x, y)', ['', 'As reported'], point_rows));
-
-    const lum = figures.luminance;
-    const lum_rows = [
-        ['Minimum', luminance_text(lum.values[0])],
-        ['Maximum', luminance_text(lum.values[1])],
-        ['Full-frame maximum', luminance_text(lum.values[2])],
-    ];
-    if (lum.contrast !== null) {
-        lum_rows.push(['Contrast (max ÷ min)', format_contrast(lum.contrast)]);
-        lum_rows.push(['Dynamic range', `${lum.stops.toFixed(1)} stops`]);
-    } else {
-        lum_rows.push(['Contrast', `no figure: ${lum.contrast_missing}`]);
-    }
-    view.append(table('Luminance', ['', 'Value'], lum_rows));
-    return view;
-}
-
-function download(name, text, type) {
-    const url = URL.createObjectURL(new Blob([text], { type }));
-    const link = make('a');
-    link.href = url;
-    link.download = name;
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 1000);
-}
-
-async function read_file(file) {
+async function read_file(file, take) {
     const mine = ++generation;
     await reader_started;
-    const most = reader === null ? 0 : reader.max_text_size() * file_size_factor;
-    if (reader !== null && file.size > most) {
-        clear_reading();
-        show_message(`${file.name} is ${file.size} bytes long, far more than any report of nitscope's: the reader takes ${reader.max_text_size()} bytes at most.`);
-        set_status(`Did not read ${file.name}.`);
+    if (reader !== null && file.size > reader.max_size * text_size_factor) {
+        show_message(`${file.name} is ${file.size} bytes long, far more than any report of nitscope's: the reader takes ${reader.max_size} bytes of a report at most.`, `Did not read ${file.name}.`);
         return;
     }
     set_status(`Reading ${file.name}…`);
@@ -291,32 +338,46 @@ async function read_file(file) {
         bytes = new Uint8Array(await file.arrayBuffer());
     } catch (error) {
         if (mine === generation) {
-            clear_reading();
-            show_message(`${file.name} could not be read: ${error.message}`);
-            set_status(`Could not read ${file.name}.`);
+            show_message(`${file.name} could not be read: ${error.message}`, `Could not read ${file.name}.`);
         }
         return;
     }
-    if (mine === generation) {
+    if (take === take_text) {
         page.paste.value = '';
-        await show_bytes(bytes, file.name, mine);
     }
+    await when_ready(mine, () => take(bytes, file.name));
 }
 
 page.file.addEventListener('change', () => {
     if (page.file.files.length > 0) {
-        read_file(page.file.files[0]);
+        read_file(page.file.files[0], take_text);
+    }
+});
+page.compare_file.addEventListener('change', () => {
+    if (page.compare_file.files.length > 0) {
+        read_file(page.compare_file.files[0], take_compared_text);
     }
 });
 
-page.paste.addEventListener('input', () => {
+function take_typed(text, source) {
     const mine = ++generation;
+    // A text far too long is refused before it is even encoded.
+    if (reader !== null && text.length > reader.max_size * text_size_factor) {
+        show_message(`${source} is ${text.length} characters long, far more than any report of nitscope's.`, `Did not read ${source}.`);
+        return;
+    }
+    when_ready(mine, () => take_text(new TextEncoder().encode(text), source));
+}
+
+page.paste.addEventListener('input', () => {
     if (page.paste.value === '') {
-        clear_reading();
+        ++generation;
+        shown.before = shown.after = null;
+        clear_page();
         set_status('Open, drop or paste a report.');
         return;
     }
-    show_bytes(new TextEncoder().encode(page.paste.value), 'the pasted text', mine);
+    take_typed(page.paste.value, 'the pasted text');
 });
 
 document.addEventListener('dragover', (event) => {
@@ -333,38 +394,57 @@ document.addEventListener('drop', (event) => {
     document.body.classList.remove('dropping');
     const transfer = event.dataTransfer;
     if (transfer.files.length > 0) {
-        read_file(transfer.files[0]);
+        read_file(transfer.files[0], take_text);
     } else if (transfer.getData('text/plain') !== '') {
-        show_bytes(new TextEncoder().encode(transfer.getData('text/plain')), 'the dropped text', ++generation);
+        take_typed(transfer.getData('text/plain'), 'the dropped text');
     }
 });
 
-document.getElementById('copy-summary').addEventListener('click', async () => {
-    if (shown === null) {
-        return;
+// A link's readings, each read like a pasted text.
+async function read_link(fragment) {
+    const mine = ++generation;
+    await reader_started;
+    if (reader === null || mine !== generation) {
+        return when_ready(mine, () => {});
     }
-    const markdown = summary_markdown(shown.fields);
-    try {
-        await navigator.clipboard.writeText(markdown);
-        page.action_note.textContent = 'Copied: a Markdown table, ready to paste into an issue.';
-    } catch {
-        // Without clipboard access, the table is shown for copying by hand.
-        page.summary_text.value = markdown;
-        page.summary_text.hidden = false;
-        page.summary_text.select();
-        page.action_note.textContent = 'The browser did not let the page copy: the table is below, selected.';
-    }
-});
+    set_status('Reading the link…');
+    const link = await readings_of_fragment(fragment, link_bounds(reader.max_size));
+    return when_ready(mine, () => {
+        if (link.error) {
+            show_message(link.error, 'Could not read the link.');
+            return;
+        }
+        const readings = [];
+        for (const [i, carried] of link.readings.entries()) {
+            const source = link.readings.length === 1 ? 'the link' : `the link's ${i === 0 ? 'before' : 'after'}`;
+            const found = readings_in(carried.text, source);
+            if (found.error || found.reports.length !== 1 || found.reports[0].refused) {
+                show_message(`The link holds a text that is not one report that the reader takes: ${found.error ?? found.reports[0]?.refused ?? 'it holds more than one'}`, 'Could not read the link.');
+                return;
+            }
+            const reading = found.reports[0].reading;
+            reading.notes.unshift('Read from a link, like a pasted text.', ...carried.lost.map((note) => `Where the link was made: ${note}`));
+            reading.lost.push(...carried.lost);
+            readings.push(reading);
+        }
+        page.paste.value = '';
+        Object.assign(shown, { before: readings.length === 2 ? readings[0] : null, after: readings[readings.length - 1], waiting: false, earlier_note: null });
+        render();
+    });
+}
 
-document.getElementById('save-json').addEventListener('click', () => {
-    if (shown !== null) {
-        download('nitscope-reading.json', `${shown.json}\n`, 'application/json');
+function read_address() {
+    const fragment = location.hash.slice(1);
+    if (is_link_fragment(fragment)) {
+        read_link(fragment);
     }
-});
+}
+window.addEventListener('hashchange', read_address);
 
 async function start_reader() {
     try {
-        reader = await load_reader(bytes_of_base64(reader_wasm_base64));
+        const wasm = await inflated(bytes_of_base64(reader_wasm_deflated), reader_wasm_size);
+        reader = text_reader(await load_reader(wasm));
         set_status('Open, drop or paste a report.');
     } catch (error) {
         reader_failure = error.message;
@@ -372,3 +452,5 @@ async function start_reader() {
     }
     document.body.dataset.ready = 'true';
 }
+
+read_address();

@@ -62,32 +62,63 @@ export function figures_of(output) {
     return output_figures(output.chromaticities, output.luminances);
 }
 
+// A figure that cannot be made: "not reported" where Windows gave zeros, else "n/a".
+function missing_text(why) {
+    return why === 'not reported' ? 'not reported' : 'n/a';
+}
+
+// The columns of the overview, and of the summary, but for the bits per colour.
+export const overview_columns = [
+    { key: 'adapter', title: 'Adapter' }, { key: 'output', title: 'Output' }, { key: 'range', title: 'HDR' },
+    { key: 'bits', title: 'Bits' }, { key: 'min', title: 'Min' }, { key: 'max', title: 'Max' },
+    { key: 'full_frame', title: 'Full-frame' }, { key: 'srgb', title: 'sRGB xy' }, { key: 'p3', title: 'DCI-P3 xy' },
+    { key: 'bt2020', title: 'BT.2020 xy' }, { key: 'white', title: 'Δu′v′' },
+];
+
+// One output at a glance, each cell as the output's own tables say it.
+export function overview_cells(adapter, output) {
+    const figures = figures_of(output);
+    const gamut = figures.gamut
+        ? figures.gamut.map((g) => format_percent(g.xy.coverage))
+        : [0, 1, 2].map(() => missing_text(figures.gamut_missing));
+    const [min, max, full_frame] = figures.luminance.values.map(luminance_text);
+    return {
+        adapter: `${adapter.index}: ${adapter.name}`,
+        output: `${output.index}: ${output.name}`,
+        range: dynamic_range(output).short,
+        bits: output_facts(output).bits,
+        min,
+        max,
+        full_frame,
+        srgb: gamut[0],
+        p3: gamut[1],
+        bt2020: gamut[2],
+        white: figures.white_delta_uv === null ? missing_text(figures.white_missing) : figures.white_delta_uv.toFixed(4),
+    };
+}
+
 // Markdown cells hold no line break, and a pipe or a backslash in a name must stay text.
 function cell(text) {
     // \x60 is the backtick, which starts inline code.
     return String(text).replace(/[\\|\x60*_[\]<>]/g, (c) => `\\${c}`).replace(/[\r\n]+/g, ' ');
 }
 
-export function summary_markdown(fields) {
-    const header = ['Output', 'Adapter', 'HDR', 'Min', 'Max', 'Full-frame', 'sRGB xy', 'DCI-P3 xy', 'BT.2020 xy', 'Δu′v′'];
-    const rows = [];
-    for (const adapter of fields.adapters) {
-        for (const output of adapter.outputs) {
-            const figures = figures_of(output);
-            const gamut = figures.gamut
-                ? figures.gamut.map((g) => format_percent(g.xy.coverage))
-                : [0, 1, 2].map(() => (figures.gamut_missing === 'not reported' ? 'not reported' : 'n/a'));
-            rows.push([
-                `${adapter.index}.${output.index} ${output.name}`,
-                adapter.name,
-                dynamic_range(output).short,
-                ...figures.luminance.values.map(luminance_text),
-                ...gamut,
-                figures.white_delta_uv === null ? (figures.white_missing === 'not reported' ? 'not reported' : 'n/a')
-                    : figures.white_delta_uv.toFixed(4),
-            ]);
-        }
-    }
+const summary_columns = ['Output', 'Adapter', 'HDR', 'Min', 'Max', 'Full-frame', 'sRGB xy', 'DCI-P3 xy', 'BT.2020 xy', 'Δu′v′'];
+const summary_keys = ['range', 'min', 'max', 'full_frame', 'srgb', 'p3', 'bt2020', 'white'];
+
+// The Markdown table of rows of {output, adapter, cells}: the output as "A.O name", its
+// adapter's name, and the overview's cells but for the bits per colour.
+export function markdown_table(rows) {
     const line = (cells) => `| ${cells.map(cell).join(' | ')} |`;
-    return [line(header), line(header.map(() => '---')), ...rows.map(line)].join('\n') + '\n';
+    const body = rows.map((row) => line([row.output, row.adapter, ...summary_keys.map((key) => row.cells[key])]));
+    return [line(summary_columns), line(summary_columns.map(() => '---')), ...body].join('\n') + '\n';
+}
+
+export function summary_markdown(fields) {
+    const rows = fields.adapters.flatMap((adapter) => adapter.outputs.map((output) => ({
+        output: `${adapter.index}.${output.index} ${output.name}`,
+        adapter: adapter.name,
+        cells: overview_cells(adapter, output),
+    })));
+    return markdown_table(rows);
 }

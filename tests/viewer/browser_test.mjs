@@ -295,6 +295,7 @@ async function run_cases(browser) {
             ++passes;
         } catch (error) {
             console.log(`not ok ${c.what} (through the ${c.channel}): ${error.message}`);
+            console.log(`# it shows: ${JSON.stringify(await shown(page)).slice(0, 1500)}`);
             ++failures;
         }
     }

@@ -1,8 +1,10 @@
 """The built nitscope-view.html as a file: under 128 KiB; a Content-Security-Policy that comes
-before anything it governs and allows only the page's own script and style (by their digests)
-and WebAssembly; nothing that names another resource; the reader inside it is the built
-reader.wasm, which imports only the three functions that the page gives it; and building the page
-again from its sources gives the same bytes."""
+before anything it governs and allows only the page's own two scripts (the classic one that says
+what a browser lacks, and the module) and its style, by their digests, and WebAssembly; nothing
+that names another resource but the address where the page is published, if it was built with
+one; the reader inside it, inflated, is the built reader.wasm, which imports only the three
+functions that the page gives it; and building the page again from its sources and that address
+gives the same bytes."""
 
 import argparse
 import base64
@@ -12,6 +14,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BUILD_PAGE = os.path.join(HERE, "..", "..", "viewer", "build_page.py")
@@ -47,14 +50,19 @@ def main():
     scripts = re.findall(r"<script[^>]*>(.*?)</script>", page, re.DOTALL)
     styles = re.findall(r"<style>(.*?)</style>", page, re.DOTALL)
     check(policy is not None, "no Content-Security-Policy")
-    check(len(scripts) == 1 and len(styles) == 1, "%d scripts and %d styles, not one of each" % (len(scripts), len(styles)))
-    if policy and len(scripts) == 1 and len(styles) == 1:
+    classic = re.findall(r"<script>(.*?)</script>", page, re.DOTALL)
+    modules = re.findall(r'<script type="module">(.*?)</script>', page, re.DOTALL)
+    check(len(scripts) == 2 and len(classic) == 1 and len(modules) == 1 and len(styles) == 1,
+          "%d scripts (%d classic, %d modules) and %d styles, not one classic script, one module and one style"
+          % (len(scripts), len(classic), len(modules), len(styles)))
+    check(page.index("<script>") < page.index('<script type="module">'), "the classic script comes after the module")
+    if policy and len(scripts) == 2 and len(styles) == 1:
         check(policy.start() < page.index("<style>") and policy.start() < page.index("<script"),
               "the policy comes after what it governs")
         directives = dict((d.split()[0], d.split()[1:]) for d in policy.group(1).split("; "))
         expected = {
             "default-src": ["'none'"],
-            "script-src": [digest(scripts[0]), "'wasm-unsafe-eval'"],
+            "script-src": [digest(classic[0]), digest(modules[0]), "'wasm-unsafe-eval'"],
             "style-src": [digest(styles[0])],
             "img-src": ["data:"],
             "base-uri": ["'none'"],
@@ -67,14 +75,24 @@ def main():
     icons = re.findall(r'<link rel="icon" href="data:image/svg\+xml,[^"]*">', page)
     check(len(icons) == 1, "the page has %d icons of its own, not one" % len(icons))
     rest = page.replace(icons[0], "") if icons else page
+    # The one address allowed: where the page is published, which its links lead to.
+    published = re.search(r'<meta name="nitscope-published-at" content="([^"]*)">', page)
+    check(published is not None, "the page does not say where it is published")
+    published_at = published.group(1) if published else ""
+    check(published_at == "" or re.match(r"^https://[a-z0-9-]+\.github\.io/([A-Za-z0-9._-]+/)?$", published_at),
+          "the page says that it is published at %r, which is no GitHub Pages site" % published_at)
+    if published_at:
+        rest = rest.replace(published_at, "")
     for pattern in (r"<(link|img|iframe|object|embed|base|audio|video|source)\b", r"\bsrc=", r"https?://(?!www\.w3\.org/2000/svg)",
                     r"\bfetch\(", r"XMLHttpRequest", r"WebSocket", r"EventSource", r"\bimport\(", r"sendBeacon", r"\bhref=\""):
         match = re.search(pattern, rest)
         check(match is None, "the page holds %r" % (match.group(0) if match else ""))
 
-    embedded = re.search(r"export const reader_wasm_base64 = '([A-Za-z0-9+/=]*)';|const reader_wasm_base64 = '([A-Za-z0-9+/=]*)';", page)
-    check(embedded is not None and base64.b64decode(embedded.group(1) or embedded.group(2)) == wasm,
+    embedded = re.search(r"const reader_wasm_deflated = '([A-Za-z0-9+/=]*)';", page)
+    check(embedded is not None and zlib.decompress(base64.b64decode(embedded.group(1))) == wasm,
           "the page does not hold the built reader.wasm")
+    size = re.search(r"const reader_wasm_size = (\d+);", page)
+    check(size is not None and int(size.group(1)) == len(wasm), "the page does not hold the reader's size")
 
     module = subprocess.run([args.node, "-e", """
         const m = new WebAssembly.Module(require('fs').readFileSync(process.argv[1]));
@@ -85,15 +103,15 @@ def main():
     check(interface["imports"] == ["wasi_snapshot_preview1.fd_close", "wasi_snapshot_preview1.fd_seek",
                                    "wasi_snapshot_preview1.fd_write"],
           "the reader imports %s, not only the three stream functions that the page gives as traps" % interface["imports"])
-    check(interface["exports"] == sorted(["memory", "_initialize", "max_text_size", "input_buffer", "read_tail",
-                                          "read_fields", "output_text", "output_size"]),
+    check(interface["exports"] == sorted(["memory", "_initialize", "max_text_size", "input_buffer", "read_reach",
+                                          "line_kinds", "read_fields", "output_text", "output_size"]),
           "the reader exports %s" % interface["exports"])
 
     version = re.search(r'<meta name="generator" content="nitscope ([^"]+)">', page)
     with tempfile.TemporaryDirectory() as work:
         again = os.path.join(work, "again.html")
         subprocess.run([sys.executable, BUILD_PAGE, "--wasm", args.wasm, "--version", version.group(1) if version else "",
-                        "--out", again], check=True)
+                        "--published-at", published_at, "--out", again], check=True)
         with open(again, "rb") as file:
             check(file.read() == data, "the page built again from its sources is not the same bytes")
 

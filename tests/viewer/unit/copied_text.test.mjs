@@ -70,10 +70,10 @@ test('each way a report arrives, undone, with notes that say so', () => {
         { what: '">>" quoting', text: each_line((l) => `>> ${l}`), notes: [/^Took the quote prefix ">> " off/, /^Turned 38 LF/, /^Read lines/] },
         { what: 'a fence inside a quote', text: `> \`\`\`text\n${each_line((l) => `> ${l}`)}> \`\`\`\n`,
             notes: [/code block \(```text\)/, /^Took the quote prefix "> " off 38 lines/, /^Turned 38 LF/, /^Read lines 2 to 39/] },
-        { what: 'an LF paste that ends whole', text: lf(hdr), notes: [/^Turned 38 LF line ends \(a paste\) into the CR LF that nitscope writes\.$/, /^Read lines/] },
+        { what: 'an LF paste that ends whole', text: lf(hdr), notes: [/^Turned 38 LF line ends \(a paste\) into the CR LF that nitscope writes\.$/] },
         { what: 'an LF paste that lost its last line end', text: lf(hdr).slice(0, -1),
-            notes: [/^Turned 37 LF line ends \(a paste\) into the CR LF that nitscope writes, and ended the last line, which the copy left open\.$/, /^Read lines/] },
-        { what: 'a CR LF copy that lost its last line end', text: hdr.slice(0, -2), notes: [/^Ended the last line with the CR LF that nitscope writes\.$/, /^Read lines/] },
+            notes: [/^Turned 37 LF line ends \(a paste\) into the CR LF that nitscope writes, and ended the last line, which the copy left open\.$/] },
+        { what: 'a CR LF copy that lost its last line end', text: hdr.slice(0, -2), notes: [/^Ended the last line with the CR LF that nitscope writes\.$/] },
     ];
     for (const c of cases) {
         const reading = newest(c.text);

@@ -178,3 +178,61 @@ test('the diagram\'s extent grows by tenths to hold every given point', () => {
     assert.deepEqual(diagram_extent([[1.2, 0.3], [0.3, -0.1]]), { x0: 0, x1: 1.2, y0: -0.1, y1: 0.9 });
     assert.deepEqual(diagram_extent([[3e38, -3e38]]), { x0: 0, x1: 2, y0: -1, y1: 0.9 });
 });
+
+// Edges that a person would see wrong, each worked by hand.
+test('edges of what counts as a point, a triangle and a figure', () => {
+    const white = ['0.313', '0.329'];
+    const cases = [
+        { what: 'a primary with one coordinate zero is a value', texts: [['0.640', '0.330'], ['0.000', '0.600'], ['0.150', '0.060'], white],
+            states: ['value', 'value', 'value'], gamut: true },
+        // x + y of BT.2020's red is exactly 1: on the diagram's edge, not beyond it.
+        { what: 'exactly the BT.2020 primaries', texts: [['0.708', '0.292'], ['0.170', '0.797'], ['0.131', '0.046'], white],
+            states: ['value', 'value', 'value'], gamut: true },
+        { what: 'a negative x', texts: [['-0.100', '0.330'], ['0.300', '0.600'], ['0.150', '0.060'], white],
+            states: ['outside', 'value', 'value'], missing: 'the red primary (-0.100, 0.330) lies outside the chromaticity diagram' },
+        { what: 'two primaries not reported, one reported', texts: [['0.640', '0.330'], ['0.000', '0.000'], ['0.000', '0.000'], white],
+            states: ['value', 'not-reported', 'not-reported'], missing: 'the green primary was not reported' },
+        { what: 'the smallest triangle that three decimals print', texts: [['0.100', '0.100'], ['0.101', '0.101'], ['0.102', '0.103'], white],
+            states: ['value', 'value', 'value'], gamut: true },
+    ];
+    for (const c of cases) {
+        const figures = output_figures(c.texts, ['0', '0', '0']);
+        assert.deepEqual(figures.primaries.map((p) => p.state), c.states, c.what);
+        assert.equal(figures.gamut !== null, Boolean(c.gamut), `${c.what}: ${figures.gamut_missing}`);
+        if (c.missing) {
+            assert.equal(figures.gamut_missing, c.missing, c.what);
+        }
+    }
+    const bt2020 = output_figures([['0.708', '0.292'], ['0.170', '0.797'], ['0.131', '0.046'], white], ['0', '0', '0']);
+    close(bt2020.gamut[2].xy.coverage, 1, 1e-12, 'BT.2020 covers itself');
+    // Half of |0.001 × 0.003 − 0.002 × 0.001|.
+    const smallest = output_figures([['0.100', '0.100'], ['0.101', '0.101'], ['0.102', '0.103'], white], ['0', '0', '0']);
+    close(smallest.gamut[0].xy.relative_area, 0.0000005 / 0.11205, 1e-9, 'the smallest triangle\'s area');
+
+    const beyond = output_figures([['0.640', '0.330'], ['0.300', '0.600'], ['0.150', '0.060'], ['1.200', '0.300']], ['0', '0', '0']);
+    assert.equal(beyond.white_delta_uv, null);
+    assert.equal(beyond.white_missing, 'the white point (1.200, 0.300) lies outside the chromaticity diagram');
+});
+
+test('contrast at its edges', () => {
+    const cases = [
+        { values: ['0.05', '-600', '0'], missing: 'the maximum is below zero' },
+        { values: ['400', '400', '0'], text: '1.0:1' },
+        { values: ['40', '400', '0'], text: '10:1' },
+        { values: ['41', '400', '0'], text: '9.8:1' },
+    ];
+    for (const c of cases) {
+        const result = luminance_figures(c.values);
+        if (c.missing) {
+            assert.equal(result.contrast, null, c.values.join());
+            assert.equal(result.contrast_missing, c.missing, c.values.join());
+        } else {
+            assert.equal(format_contrast(result.contrast), c.text, c.values.join());
+        }
+    }
+});
+
+test('the diagram\'s extent grows to the next tenth', () => {
+    assert.deepEqual(diagram_extent([[-0.05, -0.04]]), { x0: -0.1, x1: 0.8, y0: -0.1, y1: 0.9 });
+    assert.deepEqual(diagram_extent([[0.81, 0.91]]), { x0: 0, x1: 0.9, y0: 0, y1: 1 });
+});

@@ -49,3 +49,23 @@ test('the summary: a row for every output, names kept as text', () => {
     assert.equal(lines[2], '| 0.0 \\\\\\\\.\\\\DISPLAY1 | GPU \\| with a pipe | HDR | 0.05 nits | 600 nits | 400 nits | 100.0 % | 73.7 % | 52.9 % | 0.0002 |');
     assert.equal(lines[3], '| 0.1 a\\*b\\_c | GPU \\| with a pipe | SDR | not reported | not reported | not reported | not reported | not reported | not reported | not reported |');
 });
+
+test('the words for vendors, colour spaces and the desktop', () => {
+    const vendors = [[0x1002, 'AMD'], [0x8086, 'Intel'], [0x1414, 'Microsoft'], [0x10de, 'NVIDIA']];
+    for (const [id, name] of vendors) {
+        assert.equal(adapter_facts({ ...adapter, vendor_id: id }).vendor, name);
+    }
+    assert.equal(dynamic_range(output({})).long, 'HDR (HDR10: BT.2020 primaries, PQ)');
+    assert.equal(dynamic_range(output({ color_space: 0 })).long, 'SDR (sRGB)');
+    assert.equal(output_facts(output({ attached: true })).attached, 'yes');
+    assert.equal(output_facts(output({ attached: false })).attached, 'no');
+});
+
+test('the summary keeps names as text and says n/a where a figure cannot be made', () => {
+    const flat = [['0.200', '0.200'], ['0.300', '0.300'], ['0.400', '0.400'], ['nan', 'nan']];
+    const fields = { adapters: [{ ...adapter, name: 'a`b [c] <d>', outputs: [output({ chromaticities: flat })] }] };
+    const markdown = summary_markdown(fields);
+    assert.ok(markdown.endsWith('|\n'), 'it ends with a line end');
+    const row = markdown.split('\n')[2];
+    assert.equal(row, '| 0.0 \\\\\\\\.\\\\DISPLAY1 | a\\`b \\[c\\] \\<d\\> | HDR | 0.05 nits | 600 nits | 400 nits | n/a | n/a | n/a | n/a |');
+});

@@ -1,0 +1,179 @@
+// Two readings of one machine compared: which adapters and outputs are the same ones, and the
+// change of every field, on machines as people change them.
+
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { compare_readings, difference, overview_change_cells, rules } from '../../../viewer/compare.mjs';
+
+function output(index, name, fields = {}) {
+    return {
+        index, name, width: 3840, height: 2160, left: 0, top: 0, attached: true,
+        bits_per_color: 10, color_space: 12, color_space_name: 'DXGI_COLOR_SPACE_RGB_FULL_G2084_NONE_P2020',
+        chromaticities: [['0.640', '0.330'], ['0.300', '0.600'], ['0.150', '0.060'], ['0.313', '0.329']],
+        luminances: ['0.05', '600', '400'], desktop_mode: 24, desktop_mode_name: 'DXGI_FORMAT_R10G10B10A2_UNORM',
+        ...fields,
+    };
+}
+
+const nvidia = { vendor_id: 0x10de, device_id: 0x2684, revision: 0xa1, subsystem_low: 0x1043, subsystem_high: 0x88e2, name: 'NVIDIA GeForce RTX 4090' };
+const intel = { vendor_id: 0x8086, device_id: 0xa7a0, revision: 4, subsystem_low: 0x17aa, subsystem_high: 0x3c2b, name: 'Intel(R) Iris(R) Xe Graphics' };
+const basic = { vendor_id: 0x1414, device_id: 0x8c, revision: 0, subsystem_low: 0, subsystem_high: 0, name: 'Microsoft Basic Display Adapter' };
+const render = { vendor_id: 0x1414, device_id: 0x8c, revision: 0, subsystem_low: 0, subsystem_high: 0, name: 'Microsoft Basic Render Driver' };
+
+function adapter(index, model, outputs, luid = 0xc2f1 + index) {
+    return { index, ...model, luid_high: 0, luid_low: luid, outputs };
+}
+
+const reading = (adapters, failure_line = null) => ({ fields: { adapters }, failure_line });
+const machine = (luid = 0) => [adapter(0, nvidia, [output(0, '\\\\.\\DISPLAY1'), output(1, '\\\\.\\DISPLAY2', { color_space: 0 })], 0x100 + luid),
+    adapter(1, render, [], 0x200 + luid)];
+const rows_of = (comparison, i = 0) => Object.fromEntries(comparison.outputs[i].rows.map((r) => [r.field, r]));
+const changed_fields = (comparison, i = 0) => comparison.outputs[i].rows.filter((r) => r.changed).map((r) => r.field);
+
+test('the same machine after a restart: new LUIDs, nothing changed', () => {
+    const comparison = compare_readings(reading(machine(0)), reading(machine(1)));
+    assert.equal(comparison.nothing_changed, true);
+    assert.equal(comparison.nothing_in_common, false);
+    assert.deepEqual(comparison.outputs.map((o) => o.rule), [rules.name, rules.name]);
+    assert.deepEqual(comparison.adapters.map((a) => a.rule), [rules.ids, rules.ids]);
+    const luid = rows_of(comparison)['LUID (new at every start of Windows)'];
+    assert.notEqual(luid.before, luid.after, 'the LUIDs differ');
+    assert.equal(luid.changed, false, 'and that is no change');
+});
+
+test('what a profile, a moved primary or a cable changes, in its unit', () => {
+    const after = machine();
+    after[0].outputs[0] = output(0, '\\\\.\\DISPLAY1', {
+        luminances: ['0.01', '1000', '400'], bits_per_color: 12,
+        chromaticities: [['0.680', '0.320'], ['0.300', '0.600'], ['0.150', '0.060'], ['0.314', '0.330']],
+    });
+    const comparison = compare_readings(reading(machine()), reading(after));
+    assert.equal(comparison.nothing_changed, false);
+    const rows = rows_of(comparison);
+    // Never float noise such as 0.04000000000000001.
+    assert.equal(rows['Minimum luminance'].change, '-0.04 nits');
+    assert.equal(rows['Maximum luminance'].change, '+400 nits');
+    assert.equal(rows['Full-frame maximum luminance'].change, '');
+    assert.equal(rows['Bits per colour'].change, '+2 bits');
+    // u′v′ of (0.64, 0.33): 2.56 / 5.68, 2.97 / 5.68; of (0.68, 0.32): 2.72 / 5.48, 2.88 / 5.48.
+    const moved = Math.hypot(2.72 / 5.48 - 2.56 / 5.68, 2.88 / 5.48 - 2.97 / 5.68);
+    assert.equal(rows['Red primary'].change, `Δu′v′ ${moved.toFixed(4)}`);
+    assert.equal(rows['Red primary'].change, 'Δu′v′ 0.0457');
+    assert.match(rows['White point'].change, /^Δu′v′ 0\.00\d\d$/);
+    // Coverage changes in percentage points, from the one-decimal figures shown.
+    for (const field of ['DCI-P3 coverage xy', 'BT.2020 coverage xy']) {
+        const row = rows[field];
+        const points = Number(row.after.replace(' %', '')) - Number(row.before.replace(' %', ''));
+        assert.equal(row.change, `${points > 0 ? '+' : ''}${points.toFixed(1)} pp`, field);
+    }
+    assert.deepEqual(changed_fields(comparison), ['Bits per colour', 'Red primary', 'White point', 'DCI-P3 coverage xy',
+        'BT.2020 coverage xy', 'Minimum luminance', 'Maximum luminance']);
+    assert.equal(overview_change_cells(comparison.outputs[0]).max, '600 nits → 1000 nits');
+    assert.equal(overview_change_cells(comparison.outputs[0]).range, 'HDR', 'one value where both agree');
+});
+
+test('values that are zero, nan or inf on one side: words, never a number made from them', () => {
+    const cases = [
+        { before: ['0', '600', '400'], after: ['0.05', '600', '400'], change: 'now reported' },
+        { before: ['0.05', '600', '400'], after: ['0', '600', '400'], change: 'no longer reported' },
+        { before: ['nan', '600', '400'], after: ['0.05', '600', '400'], change: 'n/a' },
+        { before: ['0.05', '600', '400'], after: ['inf', '600', '400'], change: 'n/a' },
+        { before: ['0', '600', '400'], after: ['-inf', '600', '400'], change: 'n/a' },
+        { before: ['inf', '600', '400'], after: ['inf', '600', '400'], change: '' },
+        { before: ['0', '600', '400'], after: ['-0', '600', '400'], change: '' },
+    ];
+    for (const c of cases) {
+        const before = [adapter(0, nvidia, [output(0, 'A', { luminances: c.before })])];
+        const after = [adapter(0, nvidia, [output(0, 'A', { luminances: c.after })])];
+        assert.equal(rows_of(compare_readings(reading(before), reading(after)))['Minimum luminance'].change, c.change, c.before[0] + ' → ' + c.after[0]);
+    }
+    const zeros = [['0.000', '0.000'], ['0.000', '0.000'], ['0.000', '0.000'], ['0.000', '0.000']];
+    const rows = rows_of(compare_readings(reading([adapter(0, nvidia, [output(0, 'A', { chromaticities: zeros })])]),
+        reading([adapter(0, nvidia, [output(0, 'A')])])));
+    assert.equal(rows['Red primary'].before, 'not reported');
+    assert.equal(rows['Red primary'].change, 'now reported');
+    assert.equal(rows['sRGB/BT.709 coverage xy'].change, 'now reported');
+});
+
+test('outputs added and removed, displays that moved, adapters of one model', () => {
+    const cases = [
+        {
+            what: 'an output added and one removed',
+            before: [adapter(0, nvidia, [output(0, '\\\\.\\DISPLAY1'), output(1, '\\\\.\\DISPLAY2')])],
+            after: [adapter(0, nvidia, [output(0, '\\\\.\\DISPLAY1'), output(1, '\\\\.\\DISPLAY3')])],
+            outputs: [['\\\\.\\DISPLAY1', '\\\\.\\DISPLAY1', rules.name]], only_before: ['\\\\.\\DISPLAY2'], only_after: ['\\\\.\\DISPLAY3'],
+        },
+        {
+            what: 'a display that moved to the other GPU (a MUX switch)',
+            before: [adapter(0, intel, [output(0, '\\\\.\\DISPLAY1')]), adapter(1, nvidia, [])],
+            after: [adapter(0, intel, []), adapter(1, nvidia, [output(0, '\\\\.\\DISPLAY1')])],
+            outputs: [['\\\\.\\DISPLAY1', '\\\\.\\DISPLAY1', rules.name]], only_before: [], only_after: [], adapter_changed: true,
+        },
+        {
+            what: 'a driver that fell back to the basic display adapter',
+            before: [adapter(0, nvidia, [output(0, '\\\\.\\DISPLAY1')])],
+            after: [adapter(0, basic, [output(0, '\\\\.\\DISPLAY1', { color_space: 0, bits_per_color: 8 })])],
+            outputs: [['\\\\.\\DISPLAY1', '\\\\.\\DISPLAY1', rules.name]], only_before: [], only_after: [], adapter_changed: true,
+            only_adapters: [[nvidia.name], [basic.name]],
+        },
+        {
+            what: 'two adapters of one model, listed the other way round',
+            before: [adapter(0, nvidia, [output(0, '\\\\.\\DISPLAY1')]), adapter(1, nvidia, [output(0, '\\\\.\\DISPLAY2')])],
+            after: [adapter(0, nvidia, [output(0, '\\\\.\\DISPLAY2')]), adapter(1, nvidia, [output(0, '\\\\.\\DISPLAY1')])],
+            outputs: [['\\\\.\\DISPLAY2', '\\\\.\\DISPLAY2', rules.name], ['\\\\.\\DISPLAY1', '\\\\.\\DISPLAY1', rules.name]], only_before: [], only_after: [],
+            adapter_rules: [[1, 0, rules.ids_outputs], [0, 1, rules.ids_outputs]],
+        },
+        {
+            what: 'an output without a name, on the same adapter',
+            before: [adapter(0, nvidia, [output(0, '')])],
+            after: [adapter(0, nvidia, [output(0, '\\\\.\\DISPLAY7')])],
+            outputs: [['', '\\\\.\\DISPLAY7', rules.position]], only_before: [], only_after: [],
+        },
+    ];
+    for (const c of cases) {
+        const comparison = compare_readings(reading(c.before), reading(c.after));
+        assert.deepEqual(comparison.outputs.map((o) => [o.before.output.name, o.after.output.name, o.rule]), c.outputs, c.what);
+        assert.deepEqual(comparison.only_before.outputs.map((o) => o.output.name), c.only_before, c.what);
+        assert.deepEqual(comparison.only_after.outputs.map((o) => o.output.name), c.only_after, c.what);
+        assert.equal(comparison.nothing_changed, false, c.what);
+        if (c.adapter_changed !== undefined) {
+            assert.equal(rows_of(comparison).Adapter.changed, c.adapter_changed, c.what);
+        }
+        if (c.only_adapters) {
+            assert.deepEqual([comparison.only_before.adapters.map((a) => a.name), comparison.only_after.adapters.map((a) => a.name)], c.only_adapters, c.what);
+        }
+        if (c.adapter_rules) {
+            assert.deepEqual(comparison.adapters.map((a) => [a.before.index, a.after.index, a.rule]), c.adapter_rules, c.what);
+        }
+    }
+});
+
+test('two adapters of one model with nothing to tell them apart are paired in order', () => {
+    const before = [adapter(0, nvidia, []), adapter(1, nvidia, [])];
+    const comparison = compare_readings(reading(before), reading(before.map((a) => ({ ...a, luid_low: a.luid_low + 9 }))));
+    assert.deepEqual(comparison.adapters.map((a) => [a.before.index, a.after.index, a.rule]), [[0, 0, rules.ids_order], [1, 1, rules.ids_order]]);
+    assert.equal(comparison.nothing_changed, true);
+});
+
+test('a render-only adapter, a failure line, and two machines', () => {
+    const with_render = compare_readings(reading([adapter(0, render, [])]), reading([adapter(0, render, [])]));
+    assert.deepEqual(with_render.adapters.map((a) => a.rule), [rules.ids]);
+    assert.equal(with_render.nothing_changed, true);
+    const failed = compare_readings(reading(machine()), reading(machine().slice(0, 1), 'Failed get adapter: 0x80004005'));
+    assert.equal(failed.nothing_changed, false);
+    assert.deepEqual(failed.only_before.adapters.map((a) => a.name), [render.name]);
+    const strangers = compare_readings(reading([adapter(0, nvidia, [output(0, '\\\\.\\DISPLAY1')])]), reading([adapter(0, intel, [output(0, '\\\\.\\DISPLAY5')])]));
+    assert.equal(strangers.nothing_in_common, true);
+    assert.equal(strangers.outputs.length, 0);
+});
+
+test('differences from the printed texts, with the decimals of the more precise side', () => {
+    const cases = [
+        ['0.05', '0.01', '-0.04'], ['600', '1000', '+400'], ['1e-05', '1.5e-05', '+0.000005'], ['0.0005', '1e+06', '+999999.9995'],
+        ['-3', '3', '+6'], ['1015.5', '603.2', '-412.3'], ['73.7', '75.2', '+1.5'], ['100.0', '99.9', '-0.1'], ['2.5e+07', '2.50001e+07', '+100'],
+    ];
+    for (const [before, after, change] of cases) {
+        assert.equal(difference(before, after), change, `${before} → ${after}`);
+    }
+});

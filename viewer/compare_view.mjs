@@ -1,0 +1,103 @@
+// How two readings compared look on the page: whether anything changed, the overview with
+// "before → after" where they differ, and for each matched output one diagram with both
+// readings and a table of every field with its change; adapters and outputs found in one
+// reading only have sections of their own. Drawing only: compare.mjs decides.
+
+import { build_diagram } from './diagram.mjs';
+import { make, table } from './dom.mjs';
+import { overview_change_cells } from './compare.mjs';
+import { figures_of, overview_cells } from './summary.mjs';
+import { adapter_facts_list, adapter_heading, badge, no_outputs_text, output_view, overview_table, picture } from './report_view.mjs';
+
+// Changed rows stand out by a mark and by weight, not by colour alone.
+function changes_table(caption, rows) {
+    return table(caption, ['', 'Before', 'After', 'Change'], rows.map((r) => ({
+        class_name: r.changed ? 'changed' : null,
+        cells: [r.changed ? `≠ ${r.field}` : r.field, r.before, r.after, r.change],
+    })));
+}
+
+function matched_output_view(pair) {
+    const { before, after } = pair;
+    const article = make('article', null, 'output compared');
+    article.tabIndex = -1;
+    const heading = make('h3', `Output ${after.output.index}: ${after.output.name}`);
+    const range = overview_change_cells(pair).range;
+    heading.append(' ', range.includes('→') ? make('span', range, 'badge other') : badge(range));
+    article.append(heading);
+    const changed = pair.rows.filter((r) => r.changed).length;
+    article.append(make('p', `${pair.rule}${before.adapter !== after.adapter && pair.rows[0].changed ? '; its adapter changed' : ''}. ${changed === 0 ? 'Nothing of it changed.' : `${changed} of its fields changed.`}`, 'quiet'));
+    const body = make('div', null, 'output-body');
+    const title = `adapter ${after.adapter.index}, output ${after.output.index} (${after.output.name}), before and after`;
+    const svg = build_diagram(document, figures_of(after.output), title, figures_of(before.output));
+    body.append(picture(svg, `nitscope-adapter${after.adapter.index}-output${after.output.index}-compared.svg`),
+        changes_table('Before, after and the change', pair.rows));
+    article.append(body);
+    return article;
+}
+
+function only_section(label, reading_part, rows) {
+    const section = make('section', null, 'adapter only');
+    section.append(make('h2', `Only ${label}`));
+    section.append(make('p', `Found in the ${label} reading alone:`, 'quiet'));
+    for (const adapter of reading_part.adapters) {
+        const block = make('div');
+        block.append(adapter_heading(adapter, 'h3'), adapter_facts_list(adapter));
+        if (adapter.outputs.length === 0) {
+            block.append(make('p', no_outputs_text, 'quiet'));
+        }
+        section.append(block);
+    }
+    for (const { adapter, output } of reading_part.outputs) {
+        const article = output_view(adapter, output);
+        article.prepend(make('p', `On adapter ${adapter.index}: ${adapter.name}`, 'quiet'));
+        section.append(article);
+        rows.push({ cells: { ...overview_cells(adapter, output), output: `only ${label}: ${output.index}: ${output.name}` }, section: article, class_name: 'only' });
+    }
+    return section;
+}
+
+export function comparison_view(comparison) {
+    const view = make('div');
+    const verdict = comparison.nothing_in_common
+        ? 'These two readings have nothing in common: no display has the same device name in both, and no adapter the same PCI ids. They may come from two machines.'
+        : comparison.nothing_changed
+            ? 'Nothing changed: every adapter and every output reads the same before and after (a new LUID, which Windows makes at every start, is no change).'
+            : 'What changed is marked ≠ below.';
+    view.append(make('p', verdict, 'verdict'));
+
+    const rows = [];
+    const sections = [];
+    const outputs = make('section', null, 'adapter');
+    outputs.append(make('h2', 'The outputs in both readings'));
+    for (const pair of comparison.outputs) {
+        const article = matched_output_view(pair);
+        outputs.append(article);
+        rows.push({ cells: overview_change_cells(pair), section: article, class_name: pair.rows.some((r) => r.changed) ? 'changed' : null });
+    }
+    if (comparison.outputs.length > 0) {
+        sections.push(outputs);
+    }
+    const alone = comparison.adapters.filter((pair) => !comparison.outputs.some((o) => o.before.adapter === pair.before && o.after.adapter === pair.after));
+    if (alone.length > 0) {
+        const section = make('section', null, 'adapter');
+        section.append(make('h2', 'Adapters in both readings without a display in both'));
+        for (const pair of alone) {
+            section.append(make('p', `Adapter ${pair.after.index}: ${pair.after.name}, ${pair.rule}.`, 'quiet'));
+            section.append(changes_table(`Adapter ${pair.after.index}: before, after and the change`, pair.rows));
+        }
+        sections.push(section);
+    }
+    for (const [label, part] of [['before', comparison.only_before], ['after', comparison.only_after]]) {
+        if (part.adapters.length + part.outputs.length > 0) {
+            sections.push(only_section(label, part, rows));
+        }
+    }
+    if (rows.length > 0) {
+        const overview = make('section', null, 'overview');
+        overview.append(overview_table('Every display at a glance: before → after where they differ', rows));
+        view.append(overview);
+    }
+    view.append(...sections);
+    return view;
+}

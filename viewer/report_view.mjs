@@ -1,0 +1,167 @@
+// How one reading looks on the page: the overview of every output, then every adapter with its
+// facts and every output with its diagram and figures. Drawing only: the figures come from
+// figures.mjs and summary.mjs, the input from main.mjs.
+
+import { build_diagram, standalone_svg } from './diagram.mjs';
+import { button, facts_list, make, table } from './dom.mjs';
+import { format_contrast, format_percent } from './figures.mjs';
+import { adapter_facts, figures_of, luminance_text, output_facts, overview_cells, overview_columns } from './summary.mjs';
+
+export function badge(text) {
+    return make('span', text, `badge ${text === 'HDR' ? 'hdr' : text === 'SDR' ? 'sdr' : 'other'}`);
+}
+
+// A button that takes the reader to a section, leaving the page's address alone: its fragment
+// is kept for a link that carries a reading.
+function go_to(text, section) {
+    const node = button(text, () => {
+        section.scrollIntoView({ block: 'start' });
+        section.focus({ preventScroll: true });
+    });
+    node.className = 'go-to';
+    return node;
+}
+
+// The overview: one row a output, its cells as overview_columns names them. `rows` are
+// {cells, section, class_name}; the output's cell takes the reader to its section.
+export function overview_table(caption, rows) {
+    const header = overview_columns.map((c) => c.title);
+    header[header.length - 1] = 'Δu′v′ from D65';
+    return table(caption, header, rows.map((row) => ({
+        class_name: row.class_name ?? null,
+        cells: overview_columns.map(({ key }) => {
+            if (key === 'output') {
+                return go_to(row.cells.output, row.section);
+            }
+            return key === 'range' && !row.cells.range.includes('→') ? badge(row.cells.range) : row.cells[key];
+        }),
+    })));
+}
+
+export function adapter_heading(adapter, level = 'h2') {
+    return make(level, `Adapter ${adapter.index}: ${adapter.name}`);
+}
+
+export function adapter_facts_list(adapter) {
+    const facts = adapter_facts(adapter);
+    return facts_list([
+        ['PCI ids', facts.vendor === null ? facts.ids : `${facts.ids}, ${facts.vendor}`],
+        ['Subsystem', facts.subsystem],
+        ['LUID', facts.luid],
+    ]);
+}
+
+// A diagram in its figure, with the button that saves it.
+export function picture(svg, file_name) {
+    const node = make('figure', null, 'picture');
+    const save = button('Save diagram as SVG', () => {
+        const dark = window.matchMedia('(prefers-color-scheme: dark)').matches;
+        download(file_name, standalone_svg(svg, dark), 'image/svg+xml');
+    });
+    node.append(svg, make('figcaption', 'CIE 1931 xy chromaticity diagram'), save);
+    return node;
+}
+
+export function output_view(adapter, output) {
+    const article = make('article', null, 'output');
+    article.tabIndex = -1;
+    const facts = output_facts(output);
+    const heading = make('h3', `Output ${output.index}: ${output.name}`);
+    heading.append(' ', badge(facts.range.short));
+    article.append(heading);
+    article.append(facts_list([
+        ['Colour space', facts.range.long],
+        ['Bits per colour', facts.bits],
+        ['Desktop mode', facts.desktop_mode],
+        ['Desktop', facts.rectangle],
+        ['Attached to the desktop', facts.attached],
+    ]));
+    const figures = figures_of(output);
+    const body = make('div', null, 'output-body');
+    const title = `adapter ${adapter.index}, output ${output.index} (${output.name})`;
+    body.append(picture(build_diagram(document, figures, title), `nitscope-adapter${adapter.index}-output${output.index}.svg`),
+        figures_view(output, figures));
+    article.append(body);
+    return article;
+}
+
+function figures_view(output, figures) {
+    const view = make('div', null, 'figures');
+    if (figures.gamut) {
+        view.append(table('Gamut against the references', ['Reference', 'Coverage xy', 'Coverage u′v′', 'Relative area xy', 'Relative area u′v′'],
+            figures.gamut.map((g) => [g.name, format_percent(g.xy.coverage), format_percent(g.uv.coverage), format_percent(g.xy.relative_area), format_percent(g.uv.relative_area)])));
+    } else {
+        view.append(make('h4', 'Gamut against the references'));
+        view.append(make('p', figures.gamut_missing === 'not reported'
+            ? 'Gamut: not reported (the primaries are zero, as Windows gives them when nothing reported them).'
+            : `Gamut: no figures, because ${figures.gamut_missing}.`, 'missing'));
+    }
+
+    const names = ['Red primary', 'Green primary', 'Blue primary', 'White point'];
+    const point_rows = output.chromaticities.map(([x, y], i) => {
+        const point = i < 3 ? figures.primaries[i] : figures.white;
+        return [names[i], point.state === 'not-reported' ? 'not reported' : `${x}, ${y}`];
+    });
+    point_rows.push(['Δu′v′ from D65', figures.white_delta_uv !== null ? figures.white_delta_uv.toFixed(4)
+        : figures.white_missing === 'not reported' ? 'not reported' : `no figure: ${figures.white_missing}`]);
+    view.append(table('Chromaticities (CIE 1931 x, y)', ['', 'As reported'], point_rows));
+
+    const lum = figures.luminance;
+    const lum_rows = [
+        ['Minimum', luminance_text(lum.values[0])],
+        ['Maximum', luminance_text(lum.values[1])],
+        ['Full-frame maximum', luminance_text(lum.values[2])],
+    ];
+    if (lum.contrast !== null) {
+        lum_rows.push(['Contrast (max ÷ min)', format_contrast(lum.contrast)]);
+        lum_rows.push(['Dynamic range', `${lum.stops.toFixed(1)} stops`]);
+    } else {
+        lum_rows.push(['Contrast', `no figure: ${lum.contrast_missing}`]);
+    }
+    view.append(table('Luminance', ['', 'Value'], lum_rows));
+    return view;
+}
+
+export const no_outputs_text = 'No outputs: no display is listed under this adapter (a render-only GPU, or a display that Windows lists under another adapter).';
+
+// Every adapter and output of one reading, with the overview above them.
+export function reading_view(fields) {
+    const view = make('div');
+    if (fields.adapters.length === 0) {
+        view.append(make('p', 'The report lists no adapters: DXGI enumerated none.'));
+        return view;
+    }
+    const rows = [];
+    const sections = [];
+    for (const adapter of fields.adapters) {
+        const section = make('section', null, 'adapter');
+        section.append(adapter_heading(adapter), adapter_facts_list(adapter));
+        if (adapter.outputs.length === 0) {
+            section.append(make('p', no_outputs_text, 'quiet'));
+        }
+        for (const output of adapter.outputs) {
+            const article = output_view(adapter, output);
+            section.append(article);
+            rows.push({ cells: overview_cells(adapter, output), section: article });
+        }
+        sections.push(section);
+    }
+    if (rows.length > 0) {
+        const overview = make('section', null, 'overview');
+        overview.append(overview_table('Every display at a glance', rows));
+        view.append(overview);
+    }
+    view.append(...sections);
+    return view;
+}
+
+export function download(name, text, type) {
+    const url = URL.createObjectURL(new Blob([text], { type }));
+    const link = make('a');
+    link.href = url;
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 1000);
+}
