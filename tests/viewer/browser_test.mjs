@@ -1,12 +1,17 @@
 // The built nitscope-view.html in a real browser, loaded from file:// as a user opens it:
-//   node browser_test.mjs --browser chromium|firefox --page PAGE --reports DIR --shots DIR
-// DIR holds the test reports (reader_matches_native.py makes them) and the fuzz corpus's. Each
-// case hands the page a text through the file picker, a drop or the text area, and checks what
+//   node browser_test.mjs --browser chromium|firefox|edge --page PAGE --reports DIR --corpus DIR
+//                         --shots DIR [--report FILE]
+// DIR holds the test reports (reader_matches_native.py makes them) and the fuzz corpus's; FILE
+// is a report that nitscope printed where the test runs (CI's Windows runner), which the page
+// must read as the native reader does (its --report-fields JSON beside it, FILE.json). Each case
+// hands the page a text through a file picker, a drop, the text area or a link, and checks what
 // it shows; no case may make a request, break the page's Content-Security-Policy or write an
-// error to the console. Screenshots go to the shots folder. Exits 77 when the browser is not
-// one that can run here (Ubuntu's are snaps, which a container cannot start).
+// error to the console. Screenshots go to the shots folder. Exits 77 when the browser is not one
+// that can run here (not installed; Ubuntu's are snaps, which a container cannot start), or
+// cannot be driven at all, with its version and the reason.
 
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -22,13 +27,13 @@ const skipped = 77;
 const { values: args } = parseArgs({
     options: {
         browser: { type: 'string' }, page: { type: 'string' }, reports: { type: 'string' }, corpus: { type: 'string' },
-        shots: { type: 'string' },
+        shots: { type: 'string' }, report: { type: 'string' },
     },
 });
 
 const kind = browsers[args.browser];
 if (kind === undefined) {
-    console.error('usage: browser_test.mjs --browser chromium|firefox --page PAGE --reports DIR --corpus DIR --shots DIR');
+    console.error('usage: browser_test.mjs --browser chromium|firefox|edge --page PAGE --reports DIR --corpus DIR --shots DIR [--report FILE]');
     process.exit(2);
 }
 if (unusable(kind) !== null) {
@@ -61,7 +66,6 @@ async function open(browser) {
         seen.errors.push(`dialog: ${dialog.message()}`);
         await dialog.dismiss();
     });
-    await page.setViewport({ width: 1280, height: 900 });
     await page.goto(page_url);
     await page.waitForSelector('body[data-ready]');
     // Violations of the page's own policy, counted in the page.
@@ -112,11 +116,34 @@ async function shown(page) {
             gamut_rows: [...o.querySelectorAll('table')].filter((t) => t.caption.textContent.startsWith('Gamut'))
                 .flatMap((t) => [...t.tBodies[0].rows].map((r) => [...r.cells].map((c) => c.textContent))),
         })),
-        images: document.querySelectorAll('img, script:not([type="module"]), iframe, object, embed').length,
+        overview: [...document.querySelectorAll('.overview tbody tr')].map((r) => [...r.cells].map((c) => c.textContent)),
+        // The overview stands above the first diagram.
+        overview_first: (() => {
+            const overview = document.querySelector('.overview');
+            const diagram = document.querySelector('svg.diagram');
+            return overview !== null && diagram !== null && Boolean(overview.compareDocumentPosition(diagram) & Node.DOCUMENT_POSITION_FOLLOWING);
+        })(),
+        diagrams: document.querySelectorAll('svg.diagram').length,
+        before_triangles: document.querySelectorAll('svg polygon.display.before').length,
+        changes: [...document.querySelectorAll('.compared table tbody tr.changed')].map((r) => [...r.cells].map((c) => c.textContent)),
+        verdict: document.querySelector('.verdict')?.textContent ?? null,
+        buttons: ['swap', 'take-out-before', 'take-out-after'].filter((id) => !document.getElementById(id).hidden),
+        images: document.querySelectorAll('img, iframe, object, embed').length,
         scripts: document.querySelectorAll('script').length,
+        classic_scripts: document.querySelectorAll('script:not([type="module"])').length,
+        address: location.href,
         violations: window.violations,
         resources: performance.getEntriesByType('resource').length,
     }));
+}
+
+// The status as the test leaves it before it hands the page a text, so that whatever the page
+// says next shows, even the same words as before.
+async function mark(page) {
+    return page.$eval('#status', (e) => {
+        e.textContent = 'The test waits.';
+        return e.textContent;
+    });
 }
 
 async function settled(page, before) {
@@ -129,6 +156,42 @@ async function settled(page, before) {
 const example = () => corpus('example.txt');
 const hdr = () => report('hdr');
 const lines = (text) => text.split('\r\n');
+const cmd_banner = 'Microsoft Windows [Version 10.0.22631.4460]\r\n(c) Microsoft Corporation. All rights reserved.\r\n\r\nC:\\Users\\me>nitscope.exe\r\n';
+
+// The hdr report's overview, above its first diagram, with the figures of its outputs' own
+// tables: by hand for the SDR display's luminances, from the page's tested figures for the rest.
+function check_hdr_overview(view) {
+    assert.ok(view.overview_first, 'the overview stands above the first diagram');
+    assert.equal(view.overview.length, 2);
+    assert.deepEqual(view.overview[0], ['0: Example GPU é™', '0: \\\\.\\DISPLAY1', 'HDR', '10', '0.0005 nits', '1015.5 nits', '603.2 nits', '100.0 %', '99.7 %', '71.7 %', '0.0002']);
+    assert.deepEqual(view.overview[1].slice(0, 7), ['0: Example GPU é™', '1: \\\\.\\DISPLAY2', 'SDR', '8', '0.25 nits', '270 nits', '270 nits']);
+    view.outputs.forEach((output, i) => {
+        assert.deepEqual(view.overview[i].slice(7, 10), output.gamut_rows.map((r) => r[1]), 'the coverage that the output\'s own table gives');
+    });
+}
+
+// hdr before, calibrated after: the first display's primaries, luminances and bits changed,
+// nothing else; `sign` is -1 where the two are swapped.
+function check_calibration(view, sign = 1) {
+    assert.equal(view.verdict, 'What changed is marked ≠ below.');
+    assert.ok(view.overview_first, 'the overview stands above the first diagram');
+    const [bits, min, max] = sign > 0 ? ['10 → 12', '0.0005 nits → 0.0001 nits', '1015.5 nits → 800.2 nits'] : ['12 → 10', '0.0001 nits → 0.0005 nits', '800.2 nits → 1015.5 nits'];
+    assert.deepEqual(view.overview[0].slice(3, 6), [bits, min, max]);
+    assert.equal(view.overview[1][5], '270 nits', 'one value where both agree');
+    assert.equal(view.before_triangles, 2, 'each matched output\'s diagram holds the "before" triangle too');
+    const changes = Object.fromEntries(view.changes.map((r) => [r[0].replace(/^≠ /, ''), r.slice(1)]));
+    assert.deepEqual(Object.keys(changes), ['Bits per colour', 'Red primary', 'Green primary', 'Blue primary', 'White point',
+        'DCI-P3 coverage xy', 'BT.2020 coverage xy', 'Minimum luminance', 'Maximum luminance', 'Full-frame maximum luminance']);
+    const signed = (text) => (sign > 0 ? text : text.replace(/^[+-]/, (c) => (c === '+' ? '-' : '+')));
+    assert.deepEqual(['Bits per colour', 'Minimum luminance', 'Maximum luminance', 'Full-frame maximum luminance'].map((f) => changes[f][2]),
+        ['+2 bits', '-0.0004 nits', '-215.3 nits', '-3.2 nits'].map(signed));
+    for (const field of ['DCI-P3 coverage xy', 'BT.2020 coverage xy']) {
+        const points = Number(changes[field][1].replace(' %', '')) - Number(changes[field][0].replace(' %', ''));
+        assert.equal(changes[field][2], `${points > 0 ? '+' : ''}${points.toFixed(1)} pp`, `${field}: from the one-decimal figures shown`);
+    }
+    assert.match(changes['Red primary'][2], /^Δu′v′ 0\.\d{4}$/);
+    assert.deepEqual(view.buttons, ['swap', 'take-out-before', 'take-out-after']);
+}
 
 const cases = [
     {
@@ -163,8 +226,8 @@ const cases = [
     },
     {
         what: 'an HDR10 report pasted with LF line ends', channel: 'paste', text: () => hdr().replace(/\r\n/g, '\n'), shot: 'hdr',
-        // The README's picture: the first output, as a person sees it.
-        element_shot: ['.output', 'output'],
+        // The README's picture: the overview and the first output, as a person sees them.
+        element_shot: ['.overview', '.output', 'output'],
         check(view) {
             assert.match(view.notes.join(' '), /LF line ends/);
             assert.deepEqual(view.adapters, ['Adapter 0: Example GPU é™', 'Adapter 1: Microsoft Basic Render Driver']);
@@ -209,7 +272,7 @@ const cases = [
     {
         what: 'a broken report, pasted', channel: 'paste', shot: 'broken', text: () => example().replace('0abc:001f', '0ABC:001f'),
         check(view) {
-            assert.match(view.message, /The reader refuses this text.*line 3 is not the Device ID line: "  Device ID: 0ABC:001f \(rev a1\)"/s);
+            assert.match(view.message, /The reader refuses the report at line 1, inside adapter 0: line 3 is not the Device ID line: "  Device ID: 0ABC:001f \(rev a1\)"/);
             assert.equal(view.adapters.length, 0, 'nothing is drawn for a refused text');
         },
     },
@@ -219,7 +282,7 @@ const cases = [
             assert.deepEqual(view.adapters, ['Adapter 0: <img src=x onerror=alert(1)>']);
             assert.match(view.outputs[0].heading, /^Output 0: <script>alert\(2\)<\/script>/);
             assert.equal(view.images, 0, 'no element came from a name');
-            assert.equal(view.scripts, 1);
+            assert.equal(view.scripts, 2, 'the page\'s own two scripts, and none from a name');
         },
     },
     {
@@ -243,7 +306,7 @@ const cases = [
         what: 'bytes that are no text at all', channel: 'picker',
         text: () => Buffer.from(Array.from({ length: 4096 }, (_, i) => (i * 7919) % 256)).toString('latin1'),
         check(view) {
-            assert.match(view.message, /The reader refuses this text/);
+            assert.match(view.message, /The text holds no report of nitscope's/);
             assert.equal(view.adapters.length, 0);
         },
     },
@@ -251,6 +314,49 @@ const cases = [
         what: 'a file far larger than any report', channel: 'picker', text: () => 'x'.repeat(2 * 1024 * 1024),
         check(view) {
             assert.match(view.message, /far more than any report of nitscope's/);
+        },
+    },
+    {
+        what: 'a cmd window copied whole', channel: 'picker', shot: 'cmd-copy',
+        text: () => `${cmd_banner}${hdr()}\r\nC:\\Users\\me>`,
+        check(view) {
+            assert.match(view.notes.join(' / '), /Left out 3 lines before the report.*Left out 1 line after the report.*Read lines 5 to 42 of the text/);
+            check_hdr_overview(view);
+        },
+    },
+    {
+        what: 'a terminal copy padded to 120 columns', channel: 'paste',
+        text: () => `${lines(hdr()).slice(0, -1).map((l) => l.padEnd(120)).join('\n')}\n${' '.repeat(120)}`,
+        check(view) {
+            assert.match(view.notes.join(' / '), /Took off the spaces and tabs that padded 38 lines/);
+            check_hdr_overview(view);
+        },
+    },
+    {
+        what: 'an issue\'s code block, copied with its fence', channel: 'paste',
+        text: () => `Here is the report:\n\n\`\`\`text\n${hdr().replaceAll('\r\n', '\n')}\`\`\`\n\nThanks!`,
+        check(view) {
+            assert.match(view.notes.join(' / '), /Took the report out of a Markdown code block \(```text\)/);
+            check_hdr_overview(view);
+        },
+    },
+    {
+        what: 'a copy from a rendered page, without indentation', channel: 'paste', shot: 'rendered',
+        text: () => hdr().replace(/^ +/gm, '').replaceAll('\\\\.', '\\.'),
+        check(view) {
+            assert.match(view.message, /has lost the indentation that nitscope gives its lines/);
+            assert.equal(view.diagrams, 0, 'nothing is drawn for a refused copy');
+            assert.deepEqual(view.overview, []);
+        },
+    },
+    {
+        what: 'two reports in one file', channel: 'picker', shot: 'compare', text: () => `${hdr()}${report('calibrated')}`,
+        // The README's picture of a comparison: the overview and the first output compared.
+        element_shot: ['.overview', '.output', 'compared'],
+        check(view) {
+            assert.match(view.status, /^Compared before .* with after .*: changes are marked ≠\.$/);
+            assert.match(view.notes.join(' / '), /holds 2 reports: the last two are compared/);
+            check_calibration(view);
         },
     },
     {
@@ -270,7 +376,7 @@ async function run_cases(browser) {
         const name = c.file ?? `${c.what.replace(/[^a-z0-9]+/gi, '-')}.txt`;
         const bytes = (c.encode ?? bytes_of)(c.text());
         try {
-            const before = await page.$eval('#status', (e) => e.textContent);
+            const before = await mark(page);
             // The text area keeps a paste; clear it so that the next paste is whole.
             await page.$eval('#paste', (area) => { area.value = ''; });
             const started = Date.now();
@@ -285,8 +391,10 @@ async function run_cases(browser) {
                 console.log(`# ${args.browser}: read and drew ${c.what} in ${took} ms`);
             }
             if (c.element_shot) {
-                const [selector, shot] = c.element_shot;
-                await (await page.$(selector)).screenshot({ path: path.join(args.shots, `${args.browser}-${shot}.png`) });
+                const [from, to, shot] = c.element_shot;
+                const [top, bottom] = [await (await page.$(from)).boundingBox(), await (await page.$(to)).boundingBox()];
+                const clip = { x: Math.min(top.x, bottom.x) - 8, y: top.y - 8, width: Math.max(top.width, bottom.width) + 16, height: bottom.y + bottom.height - top.y + 16 };
+                await page.screenshot({ path: path.join(args.shots, `${args.browser}-${shot}.png`), clip, captureBeyondViewport: true });
             }
             if (c.shot) {
                 await page.screenshot({ path: path.join(args.shots, `${args.browser}-${c.shot}.png`), fullPage: c.shot !== 'largest' });
@@ -306,7 +414,7 @@ async function run_cases(browser) {
 // hands them to the browser.
 async function check_buttons(page) {
     await page.$eval('#paste', (area) => { area.value = ''; });
-    const before = await page.$eval('#status', (e) => e.textContent);
+    const before = await mark(page);
     await channels.picker(page, bytes_of(hdr()), 'hdr.txt');
     await settled(page, before);
     await page.evaluate(() => {
@@ -351,9 +459,123 @@ async function check_buttons(page) {
     writeFileSync(path.join(args.shots, `${args.browser}-diagram.svg`), svg.text);
 }
 
-// The page as a web server gives it (GitHub Pages), on the loopback address: it reads as it does
-// from disk, and nothing but the page itself is asked of the server.
-async function check_served(browser) {
+async function hand(page, channel, bytes, name) {
+    const before = await mark(page);
+    await page.$eval('#paste', (area) => { area.value = ''; });
+    await channels[channel](page, bytes, name);
+    await settled(page, before);
+    return shown(page);
+}
+
+// A second report by the second file picker; swap; take each reading out.
+async function check_compare_picker(page) {
+    await hand(page, 'picker', bytes_of(hdr()), 'before.txt');
+    const file = path.join(work, 'after.txt');
+    writeFileSync(file, bytes_of(report('calibrated')));
+    const before = await mark(page);
+    await (await page.$('#compare-file')).uploadFile(file);
+    await settled(page, before);
+    const view = await shown(page);
+    assert.match(view.status, /^Compared before \(before\.txt: 2 adapters, 2 outputs\) with after \(after\.txt: 2 adapters, 2 outputs\)/);
+    check_calibration(view);
+    await page.click('#swap');
+    const swapped = await shown(page);
+    assert.match(swapped.status, /^Compared before \(after\.txt/);
+    check_calibration(swapped, -1);
+    await page.click('#take-out-before');
+    const alone = await shown(page);
+    assert.equal(alone.status, 'Read before.txt: 2 adapters, 2 outputs.');
+    assert.equal(alone.before_triangles, 0);
+    assert.deepEqual(alone.buttons, []);
+    // The overview takes the reader to an output's section and leaves the address alone.
+    const address = alone.address;
+    await page.click('.overview tbody tr:nth-child(2) button');
+    const went = await page.evaluate(() => ({ focused: document.activeElement.querySelector('h3')?.textContent, address: location.href }));
+    assert.deepEqual(went, { focused: 'Output 1: \\\\.\\DISPLAY2 SDR', address });
+}
+
+async function made_link(page) {
+    await page.evaluate(() => {
+        window.copied = [];
+        Object.defineProperty(navigator, 'clipboard', { value: { writeText: async (text) => { window.copied.push(text); } }, configurable: true });
+    });
+    await page.click('#copy-link');
+    await page.waitForFunction(() => window.copied.length === 1);
+    const made = await page.evaluate(() => ({
+        link: window.copied[0], field: document.querySelector('#link-text').value, length: document.querySelector('#link-length').textContent,
+        notes: document.querySelector('#link-notes').textContent,
+    }));
+    assert.equal(made.field, made.link, 'the link is shown as well as copied');
+    assert.equal(made.length, `(${made.link.length} characters)`);
+    return made;
+}
+
+// A page opened at `url` shows what `expected` showed, and asks nothing of any server but the page.
+async function check_opened(browser, url, expected, what) {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.goto(url);
+    await page.waitForFunction(() => /^(Read|Compared|Could not)/.test(document.querySelector('#status').textContent), { timeout: 30000 });
+    const view = await shown(page);
+    assert.match(view.notes.join(' / '), /Read from a link, like a pasted text/, what);
+    for (const key of ['overview', 'changes', 'verdict', 'diagrams', 'before_triangles', 'adapters']) {
+        assert.deepEqual(view[key], expected[key], `${what}: ${key}`);
+    }
+    assert.equal(view.address, url, `${what}: the page never rewrites its own address`);
+    assert.deepEqual(errors, [], what);
+    return page;
+}
+
+// Links: one reading and a comparison, opened from the file and over HTTP; a second link pasted
+// into the same tab; a broken one.
+async function check_links(browser, page) {
+    await hand(page, 'picker', bytes_of(`${hdr()}${report('calibrated')}`), 'two.txt');
+    const compared = await shown(page);
+    const made = await made_link(page);
+    const fragment = made.link.slice(made.link.indexOf('#') + 1);
+    assert.match(fragment, /^r1=[A-Za-z0-9_-]+\.\d+$/);
+    const published = await page.evaluate(() => document.querySelector('meta[name="nitscope-published-at"]').content);
+    assert.equal(made.link.slice(0, made.link.indexOf('#')), published || page_url, 'the link leads to the published page, or to this one');
+    if (!published) {
+        assert.match(made.notes, /opens only here/);
+    }
+    const opened = await check_opened(browser, `${page_url}#${fragment}`, compared, 'a comparison opened from a link, from the file');
+
+    // A second link in the same tab: one reading. A page behind another one draws no frames,
+    // which a click waits for.
+    await page.bringToFront();
+    await page.click('#take-out-before');
+    const single = await shown(page);
+    const second = (await made_link(page)).link;
+    const before = await mark(opened);
+    await opened.bringToFront();
+    await opened.evaluate((hash) => { location.hash = hash; }, second.slice(second.indexOf('#')));
+    await settled(opened, before);
+    const now = await shown(opened);
+    assert.deepEqual([now.overview, now.diagrams, now.before_triangles], [single.overview, single.diagrams, 0], 'a second link pasted into the same tab');
+
+    // A broken one.
+    const broken = await mark(opened);
+    await opened.evaluate((hash) => { location.hash = hash; }, `#${fragment.slice(0, fragment.length - 30)}`);
+    await settled(opened, broken);
+    const refused = await shown(opened);
+    assert.match(refused.message, /^The link was cut short/);
+    assert.equal(refused.diagrams, 0);
+    assert.deepEqual(await opened.evaluate(() => window.violations ?? []), []);
+    await opened.close();
+    await served(async (base) => {
+        const over_http = await check_opened(browser, `${base}#${fragment}`, compared, 'a comparison opened from a link, over HTTP');
+        await over_http.close();
+    });
+    await page.bringToFront();
+    await page.screenshot({ path: path.join(args.shots, `${args.browser}-link.png`) });
+}
+
+// A web server on the loopback address that gives the page at / and nothing else; `use` gets
+// its address, and may ask for the page alone.
+async function served(use) {
     const asked = [];
     const server = createServer((request, response) => {
         asked.push(request.url);
@@ -367,36 +589,57 @@ async function check_served(browser) {
     });
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
     try {
-        const page = await browser.newPage();
-        const errors = [];
-        page.on('console', (message) => {
-            if (message.type() === 'error') {
-                errors.push(message.text());
-            }
-        });
-        page.on('pageerror', (error) => errors.push(error.message));
-        await page.goto(`http://127.0.0.1:${server.address().port}/`);
-        await page.waitForSelector('body[data-ready]');
-        const before = await page.$eval('#status', (e) => e.textContent);
-        await channels.picker(page, bytes_of(example()), 'example.txt');
-        await settled(page, before);
-        const view = await shown(page);
-        assert.equal(view.status, 'Read example.txt: 1 adapter, 1 output.');
-        assert.equal(view.outputs[0].gamut_rows.length, 3);
-        assert.deepEqual(errors, []);
-        await page.close();
-        assert.deepEqual(asked, ['/'], 'the server was asked for the page alone');
+        await use(`http://127.0.0.1:${server.address().port}/`);
+        assert.deepEqual([...new Set(asked)], ['/'], 'the server was asked for the page alone');
     } finally {
         server.close();
     }
 }
 
+// The page as a web server gives it (GitHub Pages), on the loopback address: it reads as it does
+// from disk, and nothing but the page itself is asked of the server.
+async function check_served(browser) {
+    await served(async (base) => {
+        const page = await browser.newPage();
+        const errors = [];
+        page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
+        page.on('pageerror', (error) => errors.push(error.message));
+        await page.goto(base);
+        await page.waitForSelector('body[data-ready]');
+        const view = await hand(page, 'picker', bytes_of(example()), 'example.txt');
+        assert.equal(view.status, 'Read example.txt: 1 adapter, 1 output.');
+        assert.equal(view.outputs[0].gamut_rows.length, 3);
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+}
+
+// The report that nitscope printed on this machine (CI's Windows runner) reads as the native
+// reader reads it: the saved JSON is nitscope_check.exe --report-fields's, beside it.
+async function check_report_here(page) {
+    const view = await hand(page, 'picker', readFileSync(args.report), path.basename(args.report));
+    assert.match(view.status, /^Read /, view.message);
+    await page.evaluate(() => {
+        window.saved = [];
+        const make_url = URL.createObjectURL;
+        URL.createObjectURL = (blob) => {
+            window.saved.push(blob);
+            return make_url(blob);
+        };
+    });
+    await page.click('#save-json');
+    await page.waitForFunction(() => window.saved.length === 1);
+    const json = await page.evaluate(() => window.saved[0].text());
+    assert.equal(json, readFileSync(`${args.report}.json`, 'utf8').replace(/\r\n/g, '\n'));
+    console.log(`# the report printed here: ${view.status}`);
+}
+
 async function check_dark(browser) {
     const { page } = await open(browser);
-    if (args.browser === 'chromium') {
+    if (args.browser !== 'firefox') {
         await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
     }
-    const before = await page.$eval('#status', (e) => e.textContent);
+    const before = await mark(page);
     await channels.picker(page, bytes_of(hdr()), 'hdr.txt');
     await settled(page, before);
     const colours = await page.evaluate(() => {
@@ -407,13 +650,35 @@ async function check_dark(browser) {
     await page.screenshot({ path: path.join(args.shots, `${args.browser}-hdr-dark.png`), fullPage: true });
 }
 
+// A browser that puppeteer-core cannot drive at all is the test's limit, not the page's.
+async function launched(dark) {
+    try {
+        return await puppeteer.launch(kind.launch(dark));
+    } catch (error) {
+        if (/unknown command|not supported|unsupported/i.test(error.message)) {
+            let version = kind.executable;
+            try {
+                version = execFileSync(kind.executable, ['--version'], { encoding: 'utf8' }).trim();
+            } catch {
+                // The path says which browser it is.
+            }
+            console.log(`SKIP: puppeteer-core cannot drive ${version}: ${error.message}`);
+            process.exit(skipped);
+        }
+        throw error;
+    }
+}
+
 async function main() {
-    const browser = await puppeteer.launch(kind.launch(false));
+    const browser = await launched(false);
     console.log(`# ${await browser.version()}, ${page_url}`);
     try {
         const { page, seen } = await run_cases(browser);
         for (const [what, check] of [['the buttons', () => check_buttons(page)],
-            ['the page from a web server', () => check_served(browser)]]) {
+            ['the page from a web server', () => check_served(browser)],
+            ['a second report by the compare picker, swapped and taken out', () => check_compare_picker(page)],
+            ['links made by the page, opened from the file and over HTTP', () => check_links(browser, page)],
+            ...(args.report ? [['the report that nitscope printed here', () => check_report_here(page)]] : [])]) {
             try {
                 await check();
                 console.log(`ok ${what}`);
@@ -436,7 +701,7 @@ async function main() {
         await browser.close();
     }
     // Dark mode: Chromium emulates it; Firefox is asked for it at its start.
-    const dark_browser = await puppeteer.launch(kind.launch(true));
+    const dark_browser = await launched(true);
     try {
         await check_dark(dark_browser);
         console.log('ok dark mode');

@@ -2,6 +2,8 @@
 // tests, so that no second writer of the report exists. Lines end in LF here (the host's text
 // mode); the tests turn them into CR LF as Windows writes them.
 //   hdr      two adapters: an HDR10 and an SDR display, and a render-only adapter
+//   calibrated  the same machine after a restart and an HDR calibration: new LUIDs, and other
+//            primaries, luminances and bits per colour on the HDR display
 //   edges    values that give no figures: a flat triangle, a vertex off the diagram, nan, inf
 //   markup   names that are markup
 //   largest  the most the reader holds: 32 adapters, 128 outputs, names filling their fields
@@ -59,14 +61,26 @@ DXGI_OUTPUT_DESC1 sdr_output()
     return desc;
 }
 
-void print_hdr()
+// `calibrated`: the machine after a restart (new LUIDs) and an HDR calibration of its first
+// display.
+void print_machine(bool calibrated)
 {
     DXGI_ADAPTER_DESC1 gpu = example_adapter_desc();
     set_name(gpu.Description, u"Example GPU \u00e9\u2122");
     gpu.VendorId = 0x10de;
     gpu.DeviceId = 0x2684;
+    if (calibrated) {
+        gpu.AdapterLuid.LowPart = 0x1a2b3;
+    }
     print_adapter_block(0, &gpu);
     DXGI_OUTPUT_DESC1 output = hdr_output();
+    if (calibrated) {
+        // What a calibration's profile reports it measured.
+        set_primaries(&output, {0.6748047f, 0.3222656f, 0.2714844f, 0.6816406f, 0.1513672f, 0.0576172f, 0.3125f,
+                                0.3291016f});
+        set_luminances(&output, 0.0001f, 800.2f, 600.0f);
+        output.BitsPerColor = 12;
+    }
     print_output_block(0, &output);
     print_desktop_mode(DXGI_FORMAT_R10G10B10A2_UNORM);
     output = sdr_output();
@@ -79,8 +93,18 @@ void print_hdr()
     render_only.DeviceId = 0x8c;
     render_only.SubSysId = 0;
     render_only.Revision = 0;
-    render_only.AdapterLuid.LowPart = 0xd1e2;
+    render_only.AdapterLuid.LowPart = calibrated ? 0x1d1e2 : 0xd1e2;
     print_adapter_block(1, &render_only);
+}
+
+void print_hdr()
+{
+    print_machine(false);
+}
+
+void print_calibrated()
+{
+    print_machine(true);
 }
 
 float not_a_number()
@@ -169,13 +193,14 @@ int main(int argc, char** argv)
         void (*print)();
     };
     const named_report reports[] = {
-        {"hdr", print_hdr}, {"edges", print_edges}, {"markup", print_markup}, {"largest", print_largest}};
+        {"hdr", print_hdr},       {"calibrated", print_calibrated}, {"edges", print_edges},
+        {"markup", print_markup}, {"largest", print_largest}};
     for (const named_report& report : reports) {
         if (argc == 2 && strcmp(argv[1], report.name) == 0) {
             report.print();
             return 0;
         }
     }
-    fputs("usage: report_maker hdr|edges|markup|largest, or report_maker broken DIR\n", stderr);
+    fputs("usage: report_maker hdr|calibrated|edges|markup|largest, or report_maker broken DIR\n", stderr);
     return 2;
 }
