@@ -8,6 +8,7 @@ source that no target compiles."""
 import argparse
 import json
 import os
+import re
 import shlex
 import shutil
 import subprocess
@@ -16,8 +17,16 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # Where the Windows programs' sources live: nitscope, nitscope_check and its stand-ins, the
-# report probe and the Wine tests' helpers.
+# report probe and the Wine tests' helpers; but for the reader's page-only sources.
 WINDOWS_SOURCE_DIRS = ("src", "reader", "checker", "tests/standins", "tests/probe", "tests/wine/helpers")
+
+
+def page_only_sources(project):
+    """What reader/sources.cmake lists for the page alone (NITSCOPE_READER_PAGE_SOURCES), which
+    only clang builds, for WebAssembly and the host tests."""
+    with open(os.path.join(project, "reader", "sources.cmake"), encoding="utf-8") as file:
+        listed = re.search(r"set\(NITSCOPE_READER_PAGE_SOURCES\s+([^)]*)\)", file.read())
+    return {"reader/" + os.path.basename(path) for path in listed.group(1).split()} if listed else set()
 
 
 def windows_sources(project):
@@ -26,7 +35,7 @@ def windows_sources(project):
         for root, _, names in os.walk(os.path.join(project, folder)):
             found.update(os.path.relpath(os.path.join(root, name), project)
                          for name in names if name.endswith(".cpp"))
-    return found
+    return found - page_only_sources(project)
 
 
 def main():
