@@ -7,7 +7,7 @@ import { build_diagram } from './diagram.mjs';
 import { make, table } from './dom.mjs';
 import { overview_change_cells } from './compare.mjs';
 import { figures_of, overview_cells } from './summary.mjs';
-import { adapter_facts_list, adapter_heading, badge, no_outputs_text, output_view, overview_table, picture } from './report_view.mjs';
+import { adapter_facts_list, adapter_heading, badge, no_outputs_text, output_view, picture, with_overview } from './report_view.mjs';
 
 // Changed rows stand out by a mark and by weight, not by colour alone.
 function changes_table(caption, rows) {
@@ -93,11 +93,5 @@ export function comparison_view(comparison) {
             sections.push(only_section(label, part, rows));
         }
     }
-    if (rows.length > 0) {
-        const overview = make('section', null, 'overview');
-        overview.append(overview_table('Every display at a glance: before → after where they differ', rows));
-        view.append(overview);
-    }
-    view.append(...sections);
-    return view;
+    return with_overview(view, 'Every display at a glance: before → after where they differ', rows, sections);
 }

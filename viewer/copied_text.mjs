@@ -1,10 +1,8 @@
-// What copying does to nitscope's report, undone before the reader reads it, and said: a shell's
-// lines around it, a mail's quote prefix, a Markdown fence and the indentation of a list around
-// it, no-break spaces from HTML mail, a terminal's padding of every line, LF line ends. Each
-// undo is decided from the report's own first line, never from the whole text (a mail has
-// unquoted words above its quote), and the reader alone says where a report ends. What cannot be
-// undone without guessing is refused with the reason. Pure: a text and the reader in
-// (reader.mjs's text_reader, or a stand-in), readings out.
+// What copying does to the lines of nitscope's report, each step on its own and pure: a mail's
+// quote prefix, a Markdown fence and the indentation of a list around it, no-break spaces from
+// HTML mail, a terminal's padding of every line, LF line ends. Each is read off the report's own
+// first line, never off the whole text (a mail has unquoted words above its quote).
+// found_reports.mjs finds the reports in a text with them and the reader.
 //
 // Texts are held as binary strings, one character a byte, so that every byte reaches the reader
 // as it came: a name that is not UTF-8 is the reader's to refuse.
@@ -25,11 +23,6 @@ export function bytes_of_text(text) {
         bytes[i] = text.charCodeAt(i);
     }
     return bytes;
-}
-
-// How many characters a line of UTF-8 shows, for messages.
-function width_of(text) {
-    return [...new TextDecoder().decode(bytes_of_text(text))].length;
 }
 
 // A line as it arrived: its bytes, and its end ('\r\n', '\n', or '' for a last line left open).
@@ -133,7 +126,7 @@ function closes(match, fence) {
 }
 
 // The line that closes `fence` from line `from` on, or the number of lines.
-function fence_end(lines, from, fence, quote) {
+export function fence_end(lines, from, fence, quote) {
     for (let i = from; i < lines.length; ++i) {
         const match = unquoted(lines[i].content, quote)?.replaceAll(nbsp, ' ').match(fence_pattern);
         if (match && closes(match, fence)) {
@@ -141,10 +134,6 @@ function fence_end(lines, from, fence, quote) {
         }
     }
     return lines.length;
-}
-
-function plural(count, one, many = `${one}s`) {
-    return `${count} ${count === 1 ? one : many}`;
 }
 
 // The lines of the report that starts at line `start`, as the reader is to see them: each
@@ -177,255 +166,4 @@ export function report_region(lines, start, wrapping, fence, most) {
     return region;
 }
 
-const blank = (text) => /^[ \t]*$/.test(text);
-
-// What the lines of a region that follow the report are: its failure line and prompt, then the
-// first line that is not blank decides what follows. {failure_line, prompt, next: index in the
-// region of the first line after the report and its tail, follows: 'end' | 'report' | 'lines' |
-// 'piece'}.
-export function report_tail(region, first, kinds) {
-    const tail = { failure_line: null, prompt: false, next: first, follows: 'end' };
-    let at = first;
-    const skip_blanks = () => {
-        while (at < region.lines.length && blank(region.lines[at].text)) {
-            ++at;
-        }
-    };
-    skip_blanks();
-    if (at < region.lines.length && kinds[at] === line_kind.failure) {
-        tail.failure_line = region.lines[at].text;
-        ++at;
-        tail.next = at;
-        skip_blanks();
-    }
-    if (at < region.lines.length && kinds[at] === line_kind.prompt) {
-        tail.prompt = true;
-        ++at;
-        tail.next = at;
-        skip_blanks();
-    }
-    if (at < region.lines.length) {
-        const kind = kinds[at];
-        tail.follows = kind === line_kind.first || kind === line_kind.failure ? 'report'
-            : kind === line_kind.piece ? 'piece' : 'lines';
-        if (tail.follows === 'piece') {
-            tail.next = at;
-        }
-    }
-    return tail;
-}
-
-const keeps_whole = 'A file keeps a report whole (cmd /c "nitscope.exe > report.txt"), and so does a code block in an issue (the report between two lines of \x60\x60\x60).';
-
-function refusal(message) {
-    return { refused: message };
-}
-
-// Where the reading of the report stopped, as a person finds it in the text.
-function place(reach) {
-    return reach.output >= 0 ? `adapter ${reach.adapter}, output ${reach.output}` : `adapter ${reach.adapter}`;
-}
-
-// A region whose line `at` (an index into it) joined to the next one reads further: lines that
-// a narrow window or a mail program wrapped.
-function joined_reads_further(region, at, reader, stop_line) {
-    if (at < 0 || at + 1 >= region.lines.length) {
-        return false;
-    }
-    const [line, next] = [region.lines[at], region.lines[at + 1]];
-    if (blank(line.text) || blank(next.text)) {
-        return false;
-    }
-    for (const glue of ['', ' ']) {
-        const text = region.lines.slice(0, at).map((l) => l.text + l.end).join('')
-            + line.text + glue + next.text + next.end
-            + region.lines.slice(at + 2).map((l) => l.text + l.end).join('');
-        const reach = reader.reach(bytes_of_text(text));
-        if (reach.stop_line > stop_line) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Why the report that starts at line `start` cannot be shown, where the reader stopped inside a
-// piece or a line of a piece follows what it took: a copy that lost its indentation, lines that
-// were wrapped, or a copy cut or changed there.
-function refused_report(lines, region, reach, tail, kinds, start, reader) {
-    const stop = reach.stop_line - 1;
-    let next = stop;
-    while (next < region.lines.length && blank(region.lines[next].text)) {
-        ++next;
-    }
-    if (next < region.lines.length && kinds[next] === line_kind.displaced) {
-        return refusal(`The report at line ${start + 1} has lost the indentation that nitscope gives its lines (line ${region.lines[next].at + 1} reads "${shown(region.lines[next].text)}"): it was copied from a page that showed it as prose, such as an issue or a chat without a code block, where Markdown also drops backslashes (\\\\.\\DISPLAY1 shows as \\.\\DISPLAY1). What was lost cannot be told back without guessing. ${keeps_whole}`);
-    }
-    for (const wrapped of [stop - 1, stop]) {
-        if (joined_reads_further(region, wrapped, reader, reach.stop_line)) {
-            const line = region.lines[wrapped];
-            const width = width_of(lines[line.at].content);
-            return refusal(`The report at line ${start + 1} has lines broken in two: line ${line.at + 1} is ${width} characters long and line ${line.at + 2} goes on with it, as a console window ${width} columns wide or a mail program that wraps long lines leaves them. Which breaks were nitscope's cannot be told without guessing. ${keeps_whole}`);
-        }
-    }
-    // Text that is no line of a report, where a piece goes on, is where a copy was cut.
-    const ended = reach.stop_line > region.lines.length || (kinds[stop] !== line_kind.piece && kinds[stop] !== line_kind.first);
-    if (reach.stop === 'inside_piece' && ended) {
-        return refusal(`The copy ends inside ${place(reach)} of the report at line ${start + 1}: ${reach.error}. A copy cut there would show as a shorter report, so nothing is shown. ${keeps_whole}`);
-    }
-    if (reach.stop === 'inside_piece' || tail.next === stop) {
-        const where = reach.stop === 'inside_piece' ? `, inside ${place(reach)}` : '';
-        return refusal(`The reader refuses the report at line ${start + 1}${where}: ${reach.error} (line ${region.lines[stop].at + 1} of the text). It takes a report only as nitscope writes it: this one was cut or changed there. ${keeps_whole}`);
-    }
-    const piece = region.lines[tail.next];
-    return refusal(`The report at line ${start + 1} ends at line ${start + reach.lines}, but line ${piece.at + 1} after it, "${shown(piece.text)}", is a line of a report that no report here takes: the copy was cut or changed there. ${keeps_whole}`);
-}
-
-// The characters of a line for a message: valid text, at most 80 of them.
-function shown(text) {
-    const decoded = new TextDecoder().decode(bytes_of_text(text));
-    return decoded.length > 80 ? `${decoded.slice(0, 80)}…` : decoded;
-}
-
-// What the report's reading says of what was undone to it.
-function undo_notes(region, taken_lines, wrapping, fence, tail) {
-    const notes = [];
-    const count = (what) => taken_lines.filter((l) => l.taken[what]).length;
-    if (fence !== null) {
-        notes.push(`Took the report out of a Markdown code block (${fence.marker}${fence.info}${fence.closed ? '' : ', never closed'}).`);
-    }
-    if (count('quote') > 0) {
-        notes.push(`Took the quote prefix "${wrapping.quote}" off ${plural(count('quote'), 'line')}, as a mail reply quotes them.`);
-    }
-    if (count('nbsp') > 0) {
-        notes.push(`Turned the no-break spaces (U+00A0) that indent ${plural(count('nbsp'), 'line')} back into the spaces that nitscope writes, as HTML mail and chats change them.`);
-    }
-    if (count('indent') > 0) {
-        notes.push(`Took off the ${plural(wrapping.indent, 'space')} of indentation that ${plural(count('indent'), 'line')} carried (a code block in a list, or indented by hand).`);
-    }
-    if (count('padding') > 0) {
-        notes.push(`Took off the spaces and tabs that padded ${plural(count('padding'), 'line')} to the width of a terminal window (a name that ended in a blank has lost it too).`);
-    }
-    const lf = taken_lines.filter((l) => l.was === '\n').length;
-    const opened = taken_lines.some((l) => l.was === '');
-    if (lf > 0 || opened) {
-        const turned = lf > 0 ? `Turned ${plural(lf, 'LF line end')} (a paste) into the CR LF that nitscope writes` : 'Ended the last line with the CR LF that nitscope writes';
-        notes.push(`${turned}${lf > 0 && opened ? ', and ended the last line, which the copy left open' : ''}.`);
-    }
-    if (tail.prompt) {
-        notes.push('Dropped the pause prompt "Press any key to continue . . ." that nitscope shows in a console window of its own.');
-    }
-    return notes;
-}
-
-// The report that starts at line `start` (its first line, or its failure line): {reading} with
-// the bytes that the reader takes and what followed them, or {refused}; and `next`, the line
-// after it and its tail, and `follows`.
-export function read_report_at(lines, start, from, reader) {
-    const wrapping = wrapping_of(lines[start].content);
-    const fence = open_fence(lines, from, start, wrapping.quote);
-    const region = report_region(lines, start, wrapping, fence, reader.max_size);
-    const fence_lines = [];
-    if (fence !== null) {
-        const closing = fence_end(lines, start, fence, wrapping.quote);
-        fence.closed = closing < lines.length;
-        fence_lines.push(fence.line, closing);
-    }
-    const kinds = reader.kinds(bytes_of_text(region.lines.map((l) => l.text).join('\n')));
-    const reach = reader.reach(bytes_of_text(region.text));
-    const first_after = reach.lines;
-    const tail = report_tail(region, first_after, kinds);
-    const next = region.lines[tail.next]?.at ?? start + region.lines.length;
-    if (region.capped && tail.next >= region.lines.length) {
-        return { fence_lines, ...refusal(`The report at line ${start + 1} goes on past the ${reader.max_size} bytes that the reader (and nitscope_check.exe) takes: it is not one report of nitscope's.`), next };
-    }
-    const cut = reach.stop === 'inside_piece' || tail.follows === 'piece';
-    if (cut || (first_after === 0 && tail.failure_line === null && !tail.prompt)) {
-        return { fence_lines, ...refused_report(lines, region, reach, tail, kinds, start, reader), next };
-    }
-    const taken_lines = region.lines.slice(0, tail.next);
-    const report_text = region.text.slice(0, reach.size);
-    const notes = undo_notes(region, taken_lines, wrapping, fence, tail);
-    // What cannot come back, which a link made of the reading carries with it.
-    const lost = notes.filter((note) => note.includes('has lost it too'));
-    return {
-        reading: {
-            bytes: bytes_of_text(report_text),
-            failure_line: tail.failure_line,
-            prompt: tail.prompt,
-            first_line: start,
-            line_count: reach.lines,
-            notes,
-            lost,
-            unwrapped: fence !== null || taken_lines.some((l) => Object.values(l.taken).some(Boolean)),
-        },
-        next,
-        follows: tail.follows,
-        fence_lines,
-    };
-}
-
-// Every report in a text, oldest first: {reports, refused}. Each report is {reading} or
-// {refused}, with `first_line`, `before` and `after` (the lines around it that belong to no
-// report); `refused` says why the text holds no report at all. `text` is a binary string.
-export function find_reports(text, reader) {
-    const lines = split_lines(text);
-    const kinds = reader.kinds(bytes_of_text(lines.map((l) => bare_line(l.content)).join('\n')));
-    const reports = [];
-    // The lines that belong to no report, but for blank ones (an empty quoted line is one) and
-    // the lines of a report's fence.
-    const fence_lines = new Set();
-    const loose = (from, to) => lines.slice(from, to).filter((l, i) => !/^[ \t>]*$/.test(l.content) && !fence_lines.has(from + i)).length;
-    let from = 0;
-    for (let at = 0; at < lines.length; ++at) {
-        if (kinds[at] !== line_kind.first && kinds[at] !== line_kind.failure) {
-            continue;
-        }
-        const report = read_report_at(lines, at, from, reader);
-        report.fence_lines.forEach((line) => fence_lines.add(line));
-        reports.push({ ...report, first_line: at, before: loose(from, at) });
-        // A refused report tells nothing of where it ends: the next report is the next that
-        // starts with an adapter, and a failure line before it is the refused report's.
-        from = report.reading ? Math.max(report.next, at + 1) : next_first_line(kinds, at + 1);
-        at = from - 1;
-    }
-    reports.forEach((report, i) => {
-        report.after = i + 1 < reports.length ? reports[i + 1].before : loose(Math.max(report.next, report.first_line + 1), lines.length);
-        if (report.reading) {
-            report.reading.notes.push(...around_notes(report));
-        }
-    });
-    return { reports, refused: reports.length === 0 ? no_report(lines, kinds) : null };
-}
-
-function next_first_line(kinds, from) {
-    const at = kinds.indexOf(line_kind.first, from);
-    return at === -1 ? kinds.length : at;
-}
-
-function around_notes(report) {
-    const notes = [];
-    const { reading } = report;
-    if (report.before > 0) {
-        notes.push(`Left out ${plural(report.before, 'line')} before the report (a shell's banner, prompt and command, or the words around a copy).`);
-    }
-    if (report.after > 0) {
-        notes.push(`Left out ${plural(report.after, 'line')} after the report.`);
-    }
-    // Where the text was more than a report, say which lines were taken, so that a person can
-    // check a copy that ended exactly between two pieces.
-    if (report.before > 0 || report.after > 0 || reading.unwrapped) {
-        const last = report.first_line + reading.line_count;
-        notes.push(reading.line_count === 0
-            ? `Read line ${report.first_line + 1} of the text: a failure line, with no adapter before it.`
-            : `Read lines ${report.first_line + 1} to ${last} of the text (${plural(reading.line_count, 'line')}) as the report: it ends where the reader found its last whole piece, so a copy that was cut exactly between two pieces would look whole here.`);
-    }
-    return notes;
-}
-
-function no_report(lines, kinds) {
-    const piece = kinds.findIndex((k) => k === line_kind.piece || k === line_kind.displaced);
-    if (piece >= 0) {
-        return `The text holds lines of a report (line ${piece + 1}: "${shown(lines[piece].content)}") but not its first line, "Adapter 0:", above them: the copy starts after it. ${keeps_whole}`;
-    }
-    return `The text holds no report of nitscope's: no line reads "Adapter 0:", the first line of a report, or one of the failure lines that nitscope writes when it cannot list any adapter. ${keeps_whole}`;
-}
+export const blank = (text) => /^[ \t]*$/.test(text);

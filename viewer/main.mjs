@@ -5,9 +5,10 @@
 
 import { compare_readings, overview_change_cells } from './compare.mjs';
 import { comparison_view } from './compare_view.mjs';
-import { find_reports, text_of_bytes } from './copied_text.mjs';
+import { text_of_bytes } from './copied_text.mjs';
 import { bytes_of_base64, inflated } from './deflate.mjs';
 import { make } from './dom.mjs';
+import { find_reports } from './found_reports.mjs';
 import { is_link_fragment, link_bounds, link_fragment, readings_of_fragment } from './link.mjs';
 import { load_reader, text_reader } from './reader.mjs';
 import { reader_wasm_deflated, reader_wasm_size } from './reader_wasm.mjs';

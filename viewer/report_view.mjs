@@ -146,9 +146,14 @@ export function reading_view(fields) {
         }
         sections.push(section);
     }
+    return with_overview(view, 'Every display at a glance', rows, sections);
+}
+
+// The overview of `rows`, where there are any, above the sections.
+export function with_overview(view, caption, rows, sections) {
     if (rows.length > 0) {
         const overview = make('section', null, 'overview');
-        overview.append(overview_table('Every display at a glance', rows));
+        overview.append(overview_table(caption, rows));
         view.append(overview);
     }
     view.append(...sections);

@@ -410,13 +410,8 @@ async function run_cases(browser) {
     return { page, seen };
 }
 
-// The buttons: the summary, the reading as JSON and a diagram as SVG, caught where the page
-// hands them to the browser.
-async function check_buttons(page) {
-    await page.$eval('#paste', (area) => { area.value = ''; });
-    const before = await mark(page);
-    await channels.picker(page, bytes_of(hdr()), 'hdr.txt');
-    await settled(page, before);
+// What the page saves, caught where it hands a file to the browser: window.saved.
+async function catch_saves(page) {
     await page.evaluate(() => {
         window.saved = [];
         const make_url = URL.createObjectURL;
@@ -424,6 +419,18 @@ async function check_buttons(page) {
             window.saved.push(blob);
             return make_url(blob);
         };
+    });
+}
+
+// The buttons: the summary, the reading as JSON and a diagram as SVG, caught where the page
+// hands them to the browser.
+async function check_buttons(page) {
+    await page.$eval('#paste', (area) => { area.value = ''; });
+    const before = await mark(page);
+    await channels.picker(page, bytes_of(hdr()), 'hdr.txt');
+    await settled(page, before);
+    await catch_saves(page);
+    await page.evaluate(() => {
         window.copied = [];
         Object.defineProperty(navigator, 'clipboard', { value: { writeText: async (text) => { window.copied.push(text); } }, configurable: true });
     });
@@ -619,19 +626,35 @@ async function check_served(browser) {
 async function check_report_here(page) {
     const view = await hand(page, 'picker', readFileSync(args.report), path.basename(args.report));
     assert.match(view.status, /^Read /, view.message);
-    await page.evaluate(() => {
-        window.saved = [];
-        const make_url = URL.createObjectURL;
-        URL.createObjectURL = (blob) => {
-            window.saved.push(blob);
-            return make_url(blob);
-        };
-    });
+    await catch_saves(page);
     await page.click('#save-json');
     await page.waitForFunction(() => window.saved.length === 1);
     const json = await page.evaluate(() => window.saved[0].text());
     assert.equal(json, readFileSync(`${args.report}.json`, 'utf8').replace(/\r\n/g, '\n'));
     console.log(`# the report printed here: ${view.status}`);
+}
+
+// Where the module script cannot run at all (here: it is taken out of a copy of the page, in a
+// browser that lacks the streams), the page's classic script says which feature is missing.
+async function check_fallback(browser) {
+    const copy = path.join(work, 'no-module.html');
+    const text = readFileSync(args.page, 'utf8');
+    const without = text.replace(/<script type="module">[\s\S]*?<\/script>/, '');
+    assert.notEqual(without, text, 'the page has a module script to take out');
+    writeFileSync(copy, without);
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.evaluateOnNewDocument(() => {
+        delete window.DecompressionStream;
+        delete window.CompressionStream;
+    });
+    await page.goto(pathToFileURL(copy).href);
+    await page.waitForFunction(() => document.querySelector('#status').textContent.startsWith('This browser'), { timeout: 30000 });
+    assert.equal(await page.$eval('#status', (e) => e.textContent), 'This browser cannot run the page: it lacks DecompressionStream, '
+        + 'CompressionStream. The page works in Chrome and Edge 97 or later, Firefox 113 or later, and Safari 16.4 or later.');
+    assert.deepEqual(errors, []);
+    await page.close();
 }
 
 async function check_dark(browser) {
@@ -678,6 +701,7 @@ async function main() {
             ['the page from a web server', () => check_served(browser)],
             ['a second report by the compare picker, swapped and taken out', () => check_compare_picker(page)],
             ['links made by the page, opened from the file and over HTTP', () => check_links(browser, page)],
+            ['a browser that cannot run the module is told what it lacks', () => check_fallback(browser)],
             ...(args.report ? [['the report that nitscope printed here', () => check_report_here(page)]] : [])]) {
             try {
                 await check();

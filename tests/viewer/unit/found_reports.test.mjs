@@ -9,7 +9,8 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { bytes_of_text, find_reports, split_lines, text_of_bytes, unwrapped, wrapping_of } from '../../../viewer/copied_text.mjs';
+import { bytes_of_text, split_lines, text_of_bytes, unwrapped, wrapping_of } from '../../../viewer/copied_text.mjs';
+import { find_reports } from '../../../viewer/found_reports.mjs';
 import { load_reader, text_reader } from '../../../viewer/reader.mjs';
 
 const reader = text_reader(await load_reader(readFileSync(process.env.NITSCOPE_READER_WASM)));

@@ -3,14 +3,15 @@
 // native reader reads the report itself (the same JSON, which reader_matches_native.py wrote
 // beside each report); a report cut at a random line inside a piece is never read as a whole
 // one; and random bytes end in a reading or a message, never an exception. NITSCOPE_READER_WASM
-// and NITSCOPE_TEST_REPORTS as for copied_text.test.mjs.
+// and NITSCOPE_TEST_REPORTS as for found_reports.test.mjs.
 
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { bytes_of_text, find_reports, text_of_bytes } from '../../../viewer/copied_text.mjs';
+import { bytes_of_text, text_of_bytes } from '../../../viewer/copied_text.mjs';
+import { find_reports } from '../../../viewer/found_reports.mjs';
 import { load_reader, text_reader } from '../../../viewer/reader.mjs';
 
 const reader = text_reader(await load_reader(readFileSync(process.env.NITSCOPE_READER_WASM)));
