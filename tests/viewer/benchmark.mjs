@@ -13,7 +13,7 @@ import { parseArgs } from 'node:util';
 
 import puppeteer from 'puppeteer-core';
 
-import { browsers, unusable } from './browsers.mjs';
+import { browsers, unusable, until } from './browsers.mjs';
 
 const { values: args } = parseArgs({
     options: { page: { type: 'string' }, 'report-maker': { type: 'string' }, runs: { type: 'string', default: '5' } },
@@ -54,7 +54,7 @@ for (const [name, kind] of Object.entries(browsers)) {
                 await page.waitForSelector('body[data-ready]');
                 const started = Date.now();
                 await (await page.$('#file')).uploadFile(file);
-                await page.waitForFunction(() => /^(Read|Compared) /.test(document.querySelector('#status').textContent), { timeout: 60000 });
+                await until(page, () => /^(Read|Compared) /.test(document.querySelector('#status').textContent), null, 60000);
                 times.push(Date.now() - started);
                 await page.close();
             }

@@ -21,7 +21,7 @@ import { pathToFileURL } from 'node:url';
 
 import puppeteer from 'puppeteer-core';
 
-import { browsers, unusable } from './browsers.mjs';
+import { browsers, unusable, until } from './browsers.mjs';
 
 const skipped = 77;
 const { values: args } = parseArgs({
@@ -147,10 +147,10 @@ async function mark(page) {
 }
 
 async function settled(page, before) {
-    await page.waitForFunction((old) => {
+    await until(page, (old) => {
         const status = document.querySelector('#status').textContent;
         return status !== old && !status.startsWith('Reading');
-    }, { timeout: 30000 }, before);
+    }, before);
 }
 
 const example = () => corpus('example.txt');
@@ -435,7 +435,7 @@ async function check_buttons(page) {
         Object.defineProperty(navigator, 'clipboard', { value: { writeText: async (text) => { window.copied.push(text); } }, configurable: true });
     });
     await page.click('#copy-summary');
-    await page.waitForFunction(() => window.copied.length === 1);
+    await until(page, () => window.copied.length === 1);
     const markdown = await page.evaluate(() => window.copied[0]);
     const rows = markdown.trimEnd().split('\n');
     assert.equal(rows.length, 4, markdown);
@@ -452,7 +452,7 @@ async function check_buttons(page) {
 
     await page.click('#save-json');
     await page.click('.output button');
-    await page.waitForFunction(() => window.saved.length === 2);
+    await until(page, () => window.saved.length === 2);
     const [json, svg] = await page.evaluate(async () => Promise.all(window.saved.map(async (blob) => ({ type: blob.type, text: await blob.text() }))));
     assert.equal(json.type, 'application/json');
     assert.equal(json.text, `${readFileSync(path.join(args.reports, 'hdr.json'), 'utf8').trimEnd()}\n`);
@@ -507,7 +507,7 @@ async function made_link(page) {
         Object.defineProperty(navigator, 'clipboard', { value: { writeText: async (text) => { window.copied.push(text); } }, configurable: true });
     });
     await page.click('#copy-link');
-    await page.waitForFunction(() => window.copied.length === 1);
+    await until(page, () => window.copied.length === 1);
     const made = await page.evaluate(() => ({
         link: window.copied[0], field: document.querySelector('#link-text').value, length: document.querySelector('#link-length').textContent,
         notes: document.querySelector('#link-notes').textContent,
@@ -524,7 +524,7 @@ async function check_opened(browser, url, expected, what) {
     page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
     page.on('pageerror', (error) => errors.push(error.message));
     await page.goto(url);
-    await page.waitForFunction(() => /^(Read|Compared|Could not)/.test(document.querySelector('#status').textContent), { timeout: 30000 });
+    await until(page, () => /^(Read|Compared|Could not)/.test(document.querySelector('#status').textContent));
     const view = await shown(page);
     assert.match(view.notes.join(' / '), /Read from a link, like a pasted text/, what);
     for (const key of ['overview', 'changes', 'verdict', 'diagrams', 'before_triangles', 'adapters']) {
@@ -628,7 +628,7 @@ async function check_report_here(page) {
     assert.match(view.status, /^Read /, view.message);
     await catch_saves(page);
     await page.click('#save-json');
-    await page.waitForFunction(() => window.saved.length === 1);
+    await until(page, () => window.saved.length === 1);
     const json = await page.evaluate(() => window.saved[0].text());
     assert.equal(json, readFileSync(`${args.report}.json`, 'utf8').replace(/\r\n/g, '\n'));
     console.log(`# the report printed here: ${view.status}`);
@@ -650,7 +650,7 @@ async function check_fallback(browser) {
         delete window.CompressionStream;
     });
     await page.goto(pathToFileURL(copy).href);
-    await page.waitForFunction(() => document.querySelector('#status').textContent.startsWith('This browser'), { timeout: 30000 });
+    await until(page, () => document.querySelector('#status').textContent.startsWith('This browser'));
     assert.equal(await page.$eval('#status', (e) => e.textContent), 'This browser cannot run the page: it lacks DecompressionStream, '
         + 'CompressionStream. The page works in Chrome and Edge 97 or later, Firefox 113 or later, and Safari 16.4 or later.');
     assert.deepEqual(errors, []);

@@ -55,3 +55,16 @@ export function unusable(kind) {
     }
     return null;
 }
+
+// Waits until `predicate(arg)`, run in the page, is true, asking again every 50 ms. Not
+// puppeteer-core's waitForFunction, which compiles its predicate inside the page, and which
+// Firefox ESR 140 refuses there under the page's policy (it allows no 'unsafe-eval').
+export async function until(page, predicate, arg = null, timeout = 30000) {
+    const deadline = Date.now() + timeout;
+    while (!(await page.evaluate(predicate, arg))) {
+        if (Date.now() > deadline) {
+            throw new Error(`waited ${timeout} ms in vain for ${predicate}`);
+        }
+        await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+}
