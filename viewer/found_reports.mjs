@@ -159,10 +159,10 @@ function undo_notes(region, taken_lines, wrapping, fence, tail) {
 // The report that starts at line `start` (its first line, or its failure line): {reading} with
 // the bytes that the reader takes and what followed them, or {refused}; and `next`, the line
 // after it and its tail, and `follows`.
-export function read_report_at(lines, start, from, reader) {
+export function read_report_at(lines, start, from, limit, reader) {
     const wrapping = wrapping_of(lines[start].content);
     const fence = open_fence(lines, from, start, wrapping.quote);
-    const region = report_region(lines, start, wrapping, fence, reader.max_size);
+    const region = report_region(lines, start, limit, wrapping, fence, reader.max_size);
     const fence_lines = [];
     if (fence !== null) {
         const closing = fence_end(lines, start, fence, wrapping.quote);
@@ -216,10 +216,10 @@ export function find_reports(text, reader) {
     const loose = (from, to) => lines.slice(from, to).filter((l, i) => !/^[ \t>]*$/.test(l.content) && !fence_lines.has(from + i)).length;
     let from = 0;
     for (let at = 0; at < lines.length; ++at) {
-        if (kinds[at] !== line_kind.first && kinds[at] !== line_kind.failure) {
+        if (!is_start(kinds[at])) {
             continue;
         }
-        const report = read_report_at(lines, at, from, reader);
+        const report = read_report_at(lines, at, from, region_limit(kinds, at), reader);
         report.fence_lines.forEach((line) => fence_lines.add(line));
         reports.push({ ...report, first_line: at, before: loose(from, at) });
         // A refused report tells nothing of where it ends: the next report is the next that
@@ -234,6 +234,21 @@ export function find_reports(text, reader) {
         }
     });
     return { reports, refused: reports.length === 0 ? no_report(lines, kinds) : null };
+}
+
+const is_start = (kind) => kind === line_kind.first || kind === line_kind.failure;
+
+// Where the region of the report that starts at line `start` ends at the latest: at the next
+// line that starts a report, or past it where that is a failure line, which may be this
+// report's tail. So however many reports a text holds, each line is read for a few at most.
+function region_limit(kinds, start) {
+    let limit = start + 1;
+    for (let starts = 0; limit < kinds.length; ++limit) {
+        if (is_start(kinds[limit]) && (++starts === 2 || kinds[limit] === line_kind.first)) {
+            break;
+        }
+    }
+    return limit;
 }
 
 function next_first_line(kinds, from) {

@@ -178,3 +178,20 @@ test('the steps on their own', () => {
     assert.equal(unwrapped('>  Device', wrapping).text, 'Device', 'no more indentation is taken than the line has');
     assert.equal(bytes_of_text(text_of_bytes(new Uint8Array([0, 0x7f, 0x80, 0xff]))).join(), '0,127,128,255');
 });
+
+// However many reports a text holds, each line is read for a few of them at most: a text as large
+// as the page takes, full of first lines or of failure lines, is read in seconds, not hours.
+test('a text full of reports is read in time', { timeout: 60000 }, () => {
+    const most = 4 * reader.max_size;
+    const cases = [
+        { line: 'Adapter 0:\n', kind: 'refused' },
+        { line: `${failure}\n`, kind: 'reading' },
+        { line: '> Adapter 0:\n>\n', kind: 'refused' },
+    ];
+    for (const c of cases) {
+        const count = Math.floor(most / c.line.length);
+        const result = found(c.line.repeat(count));
+        assert.equal(result.reports.length, count, JSON.stringify(c.line));
+        assert.ok(result.reports.every((r) => (c.kind === 'reading' ? r.reading : r.refused)), JSON.stringify(c.line));
+    }
+});
