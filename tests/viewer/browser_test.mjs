@@ -410,15 +410,17 @@ async function run_cases(browser) {
     return { page, seen };
 }
 
-// What the page saves, caught where it hands a file to the browser: window.saved.
+// What the page saves from now on, caught where it hands a file to the browser: window.saved.
 async function catch_saves(page) {
     await page.evaluate(() => {
         window.saved = [];
-        const make_url = URL.createObjectURL;
-        URL.createObjectURL = (blob) => {
-            window.saved.push(blob);
-            return make_url(blob);
-        };
+        if (window.make_url === undefined) {
+            window.make_url = URL.createObjectURL;
+            URL.createObjectURL = (blob) => {
+                window.saved.push(blob);
+                return window.make_url(blob);
+            };
+        }
     });
 }
 
@@ -485,6 +487,13 @@ async function check_compare_picker(page) {
     const view = await shown(page);
     assert.match(view.status, /^Compared before \(before\.txt: 2 adapters, 2 outputs\) with after \(after\.txt: 2 adapters, 2 outputs\)/);
     check_calibration(view);
+    // Both readings in one file: each the native reader's JSON.
+    await catch_saves(page);
+    await page.click('#save-json');
+    await until(page, () => window.saved.length === 1);
+    const saved = JSON.parse(await page.evaluate(() => window.saved[0].text()));
+    const native = (name) => JSON.parse(readFileSync(path.join(args.reports, `${name}.json`), 'utf8'));
+    assert.deepEqual(saved, { before: native('hdr'), after: native('calibrated') });
     await page.click('#swap');
     const swapped = await shown(page);
     assert.match(swapped.status, /^Compared before \(after\.txt/);
