@@ -621,13 +621,11 @@ report_reach read_report_reach(const char* text, size_t size, report_reading* re
         reach.stop = reach_stop::piece_boundary;
     }
     if (whole_lines < size && (read || cursor.ran_out)) {
-        // The line that stopped the reading is the one whose end is not nitscope's.
+        // The line that stopped the reading is the one whose end is not nitscope's: the one after
+        // every whole line, which the cursor read, so the stop line stands; the reason is the
+        // line-end check's.
         text_cursor whole = first_line_of(text, size, reading);
         check_line_ends(&whole);
-        reach.stop_line = 1;
-        for (size_t i = 0; i < whole_lines; ++i) {
-            reach.stop_line += text[i] == '\n' ? 1 : 0;
-        }
     }
     keep_whole_pieces(reading);
     reach.size = reading->piece_count == 0 ? 0 : reading->pieces[reading->piece_count - 1].end;
