@@ -6,19 +6,12 @@
 
 import { readFileSync } from 'node:fs';
 
-import { load_reader } from '../../viewer/reader.mjs';
+import { load_reader, text_reader } from '../../viewer/reader.mjs';
 
 const [wasm_path, ...files] = process.argv.slice(2);
-const reader = await load_reader(readFileSync(wasm_path));
+const reader = text_reader(await load_reader(readFileSync(wasm_path)));
 for (const file of files) {
-    const bytes = readFileSync(file);
-    const at = reader.input_buffer(bytes.length);
-    new Uint8Array(reader.memory.buffer, at, bytes.length).set(bytes);
-    if (!reader.read_fields(bytes.length)) {
-        throw new Error(`no memory for the fields of ${file}`);
-    }
-    const fields = new TextDecoder('utf-8', { fatal: true }).decode(
-        new Uint8Array(reader.memory.buffer, reader.output_text(), reader.output_size()));
+    const { json: fields } = reader.fields(readFileSync(file));
     const status = fields.startsWith('{"error": ') ? 1 : 0;
     process.stdout.write(`${JSON.stringify({ file, status, fields })}\n`);
 }
