@@ -168,8 +168,9 @@ export function adapter_changes(before, after) {
     ];
 }
 
-// Every field of a matched output and of its adapter, before and after, with the change.
-export function output_changes(pair) {
+// Every field of a matched output and of its adapter, before and after, with the change;
+// `cells` are the overview's cells of each side.
+function output_changes(pair, cells) {
     const { before, after } = pair;
     const [fb, fa] = [output_facts(before.output), output_facts(after.output)];
     const [gb, ga] = [output_figures(before.output.chromaticities, before.output.luminances),
@@ -190,7 +191,6 @@ export function output_changes(pair) {
         const shown = (p, text) => (p.state === 'not-reported' ? 'not reported' : text);
         rows.push(row(field, shown(pb, tb), shown(pa, ta), point_change(pb, pa, tb, ta)));
     });
-    const cells = [overview_cells(before.adapter, before.output), overview_cells(after.adapter, after.output)];
     ['srgb', 'p3', 'bt2020'].forEach((key, i) => {
         const state = (g, text) => ({ state: g.gamut ? 'value' : g.gamut_missing === 'not reported' ? 'not-reported' : 'n/a', text });
         const [cb, ca] = [cells[0][key], cells[1][key]];
@@ -205,18 +205,20 @@ export function output_changes(pair) {
     return rows;
 }
 
-// The overview's cells of a matched output: one value where both readings agree, "before →
-// after" where they differ.
-export function overview_change_cells(pair) {
-    const [b, a] = [overview_cells(pair.before.adapter, pair.before.output), overview_cells(pair.after.adapter, pair.after.output)];
+// The overview's cells of a matched output, from each side's: one value where both readings
+// agree, "before → after" where they differ.
+function change_cells([b, a]) {
     return Object.fromEntries(overview_columns.map(({ key }) => [key, b[key] === a[key] ? a[key] : `${b[key]} → ${a[key]}`]));
 }
 
-// Two readings compared: the matches, each matched output's rows and each matched adapter's,
-// and whether anything changed at all (a new LUID is no change).
+// Two readings compared: the matches, each matched output's rows and overview cells and each
+// matched adapter's rows, and whether anything changed at all (a new LUID is no change).
 export function compare_readings(before, after) {
     const matched = match_readings(before.fields, after.fields);
-    const outputs = matched.outputs.map((pair) => ({ ...pair, rows: output_changes(pair) }));
+    const outputs = matched.outputs.map((pair) => {
+        const sides = [overview_cells(pair.before.adapter, pair.before.output), overview_cells(pair.after.adapter, pair.after.output)];
+        return { ...pair, rows: output_changes(pair, sides), cells: change_cells(sides) };
+    });
     const adapters = matched.adapters.map((pair) => ({ ...pair, rows: adapter_changes(pair.before, pair.after) }));
     const only = [matched.only_before, matched.only_after];
     const changed = outputs.some((o) => o.rows.some((r) => r.changed)) || adapters.some((a) => a.rows.some((r) => r.changed))

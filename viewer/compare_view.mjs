@@ -5,7 +5,6 @@
 
 import { build_diagram } from './diagram.mjs';
 import { make, table } from './dom.mjs';
-import { overview_change_cells } from './compare.mjs';
 import { figures_of, overview_cells } from './summary.mjs';
 import { adapter_facts_list, adapter_heading, badge, no_outputs_text, output_view, picture, with_overview } from './report_view.mjs';
 
@@ -22,7 +21,7 @@ function matched_output_view(pair) {
     const article = make('article', null, 'output compared');
     article.tabIndex = -1;
     const heading = make('h3', `Output ${after.output.index}: ${after.output.name}`);
-    const range = overview_change_cells(pair).range;
+    const range = pair.cells.range;
     heading.append(' ', range.includes('→') ? make('span', range, 'badge other') : badge(range));
     article.append(heading);
     const changed = pair.rows.filter((r) => r.changed).length;
@@ -73,7 +72,7 @@ export function comparison_view(comparison) {
     for (const pair of comparison.outputs) {
         const article = matched_output_view(pair);
         outputs.append(article);
-        rows.push({ cells: overview_change_cells(pair), section: article, class_name: pair.rows.some((r) => r.changed) ? 'changed' : null });
+        rows.push({ cells: pair.cells, section: article, class_name: pair.rows.some((r) => r.changed) ? 'changed' : null });
     }
     if (comparison.outputs.length > 0) {
         sections.push(outputs);

@@ -8,22 +8,19 @@
 import {
     bare_line, blank, bytes_of_text, fence_end, line_kind, open_fence, report_region, split_lines, wrapping_of,
 } from './copied_text.mjs';
+import { plural } from './summary.mjs';
 
 // How many characters a line of UTF-8 shows, for messages.
 function width_of(text) {
     return [...new TextDecoder().decode(bytes_of_text(text))].length;
 }
 
-function plural(count, one, many = `${one}s`) {
-    return `${count} ${count === 1 ? one : many}`;
-}
-
 // What the lines of a region that follow the report are: its failure line and prompt, then the
-// first line that is not blank decides what follows. {failure_line, prompt, next: index in the
+// first line that is not blank decides what follows. {failure_line, prompt_line, next: index in the
 // region of the first line after the report and its tail, follows: 'end' | 'report' | 'lines' |
 // 'piece'}.
 export function report_tail(region, first, kinds) {
-    const tail = { failure_line: null, prompt: false, next: first, follows: 'end' };
+    const tail = { failure_line: null, prompt_line: null, next: first, follows: 'end' };
     let at = first;
     const skip_blanks = () => {
         while (at < region.lines.length && blank(region.lines[at].text)) {
@@ -38,7 +35,7 @@ export function report_tail(region, first, kinds) {
         skip_blanks();
     }
     if (at < region.lines.length && kinds[at] === line_kind.prompt) {
-        tail.prompt = true;
+        tail.prompt_line = region.lines[at].text;
         ++at;
         tail.next = at;
         skip_blanks();
@@ -150,15 +147,15 @@ function undo_notes(region, taken_lines, wrapping, fence, tail) {
         const turned = lf > 0 ? `Turned ${plural(lf, 'LF line end')} (a paste) into the CR LF that nitscope writes` : 'Ended the last line with the CR LF that nitscope writes';
         notes.push(`${turned}${lf > 0 && opened ? ', and ended the last line, which the copy left open' : ''}.`);
     }
-    if (tail.prompt) {
-        notes.push('Dropped the pause prompt "Press any key to continue . . ." that nitscope shows in a console window of its own.');
+    if (tail.prompt_line !== null) {
+        notes.push(`Dropped the pause prompt "${tail.prompt_line}" that nitscope shows in a console window of its own.`);
     }
     return notes;
 }
 
 // The report that starts at line `start` (its first line, or its failure line): {reading} with
-// the bytes that the reader takes and what followed them, or {refused}; and `next`, the line
-// after it and its tail, and `follows`.
+// the bytes that the reader takes, what followed them, and the text as nitscope wrote it, or
+// {refused}; and `next`, the line after it and its tail, and `follows`.
 export function read_report_at(lines, start, from, limit, reader) {
     const wrapping = wrapping_of(lines[start].content);
     const fence = open_fence(lines, from, start, wrapping.quote);
@@ -178,7 +175,7 @@ export function read_report_at(lines, start, from, limit, reader) {
         return { fence_lines, ...refusal(`The report at line ${start + 1} goes on past the ${reader.max_size} bytes that the reader (and nitscope_check.exe) takes: it is not one report of nitscope's.`), next };
     }
     const cut = reach.stop === 'inside_piece' || tail.follows === 'piece';
-    if (cut || (first_after === 0 && tail.failure_line === null && !tail.prompt)) {
+    if (cut || (first_after === 0 && tail.failure_line === null && tail.prompt_line === null)) {
         return { fence_lines, ...refused_report(lines, region, reach, tail, kinds, start, reader), next };
     }
     const taken_lines = region.lines.slice(0, tail.next);
@@ -186,11 +183,14 @@ export function read_report_at(lines, start, from, limit, reader) {
     const notes = undo_notes(region, taken_lines, wrapping, fence, tail);
     // What cannot come back, which a link made of the reading carries with it.
     const lost = notes.filter((note) => note.includes('has lost it too'));
+    // The text as nitscope wrote it, which a link carries: the report, its failure line, its prompt.
+    const text = report_text + (tail.failure_line === null ? '' : `${tail.failure_line}\r\n`) + (tail.prompt_line ?? '');
     return {
         reading: {
             bytes: bytes_of_text(report_text),
+            text: bytes_of_text(text),
             failure_line: tail.failure_line,
-            prompt: tail.prompt,
+            prompt: tail.prompt_line !== null,
             first_line: start,
             line_count: reach.lines,
             notes,

@@ -11,6 +11,7 @@
 // its size is bounded before it is decoded and while it inflates, and each reading goes to the
 // reader like a pasted text.
 
+import { text_of_bytes } from './copied_text.mjs';
 import { bytes_of_base64, deflated, inflated } from './deflate.mjs';
 
 export const link_version = 'r1';
@@ -23,11 +24,7 @@ export function link_bounds(max_report_size) {
 }
 
 function base64url_of(bytes) {
-    let binary = '';
-    for (let at = 0; at < bytes.length; at += 0x8000) {
-        binary += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
-    }
-    return btoa(binary).replaceAll('+', '-').replaceAll('/', '_').replace(/=+$/, '');
+    return btoa(text_of_bytes(bytes)).replaceAll('+', '-').replaceAll('/', '_').replace(/=+$/, '');
 }
 
 function bytes_of_base64url(text) {

@@ -3,7 +3,7 @@
 // save the readings, make a link that carries them, and swap or take out a reading. Text from
 // a report reaches the page through textContent and attributes alone, never as markup.
 
-import { compare_readings, overview_change_cells } from './compare.mjs';
+import { compare_readings } from './compare.mjs';
 import { comparison_view } from './compare_view.mjs';
 import { text_of_bytes } from './copied_text.mjs';
 import { bytes_of_base64, inflated } from './deflate.mjs';
@@ -14,7 +14,7 @@ import { load_reader, text_reader } from './reader.mjs';
 import { reader_wasm_deflated, reader_wasm_size } from './reader_wasm.mjs';
 import { download, reading_view } from './report_view.mjs';
 import { undo_saving } from './saved_text.mjs';
-import { markdown_table, overview_cells, summary_markdown } from './summary.mjs';
+import { markdown_table, overview_cells, plural, summary_markdown } from './summary.mjs';
 
 // The page's classic script looks for this to tell whether this script could run at all.
 document.body.dataset.started = 'true';
@@ -30,7 +30,6 @@ const page = {
 
 // The largest text worth reading: a UTF-16 copy of the largest text the reader takes, and more.
 const text_size_factor = 4;
-const prompt_text = 'Press any key to continue . . .';
 // Where the page is published, so that a link made in a downloaded copy opens there; empty in a
 // page built without it.
 const published_at = document.querySelector('meta[name="nitscope-published-at"]')?.content ?? '';
@@ -67,16 +66,12 @@ function show_message(text, status) {
     set_status(status);
 }
 
-function plural(count, one, many = `${one}s`) {
-    return `${count} ${count === 1 ? one : many}`;
-}
-
 // A reading: one report's bytes as the reader took them, what followed them, the notes that
 // say what was undone, and the reader's fields of it.
 function reading_of(found, source, saving) {
     const { json, fields } = reader.fields(found.bytes);
     return {
-        source, bytes: found.bytes, failure_line: found.failure_line, prompt: found.prompt,
+        source, bytes: found.bytes, text: found.text, failure_line: found.failure_line, prompt: found.prompt,
         notes: [...saving.notes, ...found.notes], lost: [...saving.lost, ...found.lost], json, fields,
     };
 }
@@ -208,25 +203,15 @@ function render() {
         + `${comparison.nothing_changed ? 'nothing changed' : comparison.nothing_in_common ? 'nothing in common' : 'changes are marked ≠'}.`);
 }
 
-// The text of a reading as nitscope wrote it: its report, its failure line and its prompt.
-function nitscope_text(reading) {
-    const tail = `${reading.failure_line === null ? '' : `${reading.failure_line}\r\n`}${reading.prompt ? prompt_text : ''}`;
-    const bytes = new Uint8Array(reading.bytes.length + tail.length);
-    bytes.set(reading.bytes);
-    bytes.set(new TextEncoder().encode(tail), reading.bytes.length);
-    return bytes;
-}
-
 function summary_of_shown() {
     const { before, after } = shown;
     if (before === null) {
         return summary_markdown(after.fields);
     }
     const comparison = compare_readings(before, after);
-    const rows = comparison.outputs.map((pair) => {
-        const cells = overview_change_cells(pair);
-        return { output: `${pair.after.adapter.index}.${pair.after.output.index} ${pair.after.output.name}`, adapter: cells.adapter, cells };
-    });
+    const rows = comparison.outputs.map((pair) => ({
+        output: `${pair.after.adapter.index}.${pair.after.output.index} ${pair.after.output.name}`, adapter: pair.cells.adapter, cells: pair.cells,
+    }));
     for (const [label, part] of [['only before', comparison.only_before], ['only after', comparison.only_after]]) {
         for (const { adapter, output } of part.outputs) {
             rows.push({ output: `${label}: ${adapter.index}.${output.index} ${output.name}`, adapter: adapter.name, cells: overview_cells(adapter, output) });
@@ -277,7 +262,7 @@ by_id('copy-link').addEventListener('click', async () => {
     if (readings.length === 0) {
         return;
     }
-    const link = `${link_base()}#${await link_fragment(readings.map((r) => ({ text: nitscope_text(r), lost: r.lost })))}`;
+    const link = `${link_base()}#${await link_fragment(readings.map((r) => ({ text: r.text, lost: r.lost })))}`;
     page.link_box.hidden = false;
     page.link_text.value = link;
     page.link_length.textContent = `(${link.length} characters)`;

@@ -11,6 +11,11 @@ const vendors = new Map([
     [0x106b, 'Apple'], [0x13b5, 'ARM'],
 ]);
 
+// "1 line", "2 lines".
+export function plural(count, one, many = `${one}s`) {
+    return `${count} ${count === 1 ? one : many}`;
+}
+
 export function hex(value, digits) {
     return value.toString(16).padStart(digits, '0');
 }

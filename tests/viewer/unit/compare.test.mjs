@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { compare_readings, difference, overview_change_cells, rules } from '../../../viewer/compare.mjs';
+import { compare_readings, difference, rules } from '../../../viewer/compare.mjs';
 
 function output(index, name, fields = {}) {
     return {
@@ -69,8 +69,8 @@ test('what a profile, a moved primary or a cable changes, in its unit', () => {
     }
     assert.deepEqual(changed_fields(comparison), ['Bits per colour', 'Red primary', 'White point', 'DCI-P3 coverage xy',
         'BT.2020 coverage xy', 'Minimum luminance', 'Maximum luminance']);
-    assert.equal(overview_change_cells(comparison.outputs[0]).max, '600 nits → 1000 nits');
-    assert.equal(overview_change_cells(comparison.outputs[0]).range, 'HDR', 'one value where both agree');
+    assert.equal(comparison.outputs[0].cells.max, '600 nits → 1000 nits');
+    assert.equal(comparison.outputs[0].cells.range, 'HDR', 'one value where both agree');
 });
 
 test('values that are zero, nan or inf on one side: words, never a number made from them', () => {

@@ -97,6 +97,8 @@ test('the failure line and the prompt after a report, wherever it stands', () =>
         assert.equal(reading.failure_line, c.failure, c.what);
         assert.equal(reading.prompt, c.prompt, c.what);
         assert.equal(text_of_bytes(reading.bytes), c.failure === null ? hdr : first_adapter, c.what);
+        // The text as nitscope wrote it, which a link carries.
+        assert.equal(text_of_bytes(reading.text), `${text_of_bytes(reading.bytes)}${c.failure === null ? '' : `${c.failure}\r\n`}${c.prompt ? prompt : ''}`, c.what);
     }
     const no_adapter = newest('C:\\>nitscope.exe\r\nFailed to create DXGI factory: 0x887a0004\r\n\r\nC:\\>');
     assert.equal(no_adapter.bytes.length, 0, 'a walk that failed before any adapter reports none');
