@@ -137,15 +137,15 @@ export function fence_end(lines, from, fence, quote) {
 }
 
 // The lines of the report that starts at line `start`, as the reader is to see them: each
-// line unwrapped, up to the end of its quote or its fence, or line `limit`; its line ends turned
-// to CR LF where its first line ends in LF alone (a paste), and a last line left open ended.
-// `lines` holds the region's unwrapped lines, `text` them for the reader (at most `most` bytes,
-// whole lines), `capped` whether the region went on past that.
-export function report_region(lines, start, limit, wrapping, fence, most) {
-    const end = Math.min(limit, fence === null ? lines.length : fence_end(lines, start, fence, wrapping.quote));
+// line unwrapped, up to the end of its quote or line `limit` (its fence's end, or the next
+// report's start, whichever comes first); its line ends turned to CR LF where its first line
+// ends in LF alone (a paste), and a last line left open ended. `lines` holds the region's
+// unwrapped lines, `text` them for the reader (at most `most` bytes, whole lines), `capped`
+// whether the region went on past that.
+export function report_region(lines, start, limit, wrapping, most) {
     const paste = lines[start].end === '\n';
     const region = { lines: [], text: '', capped: false };
-    for (let i = start; i < end; ++i) {
+    for (let i = start; i < limit; ++i) {
         const line = unwrapped(lines[i].content, wrapping);
         if (line === null) {
             break;

@@ -123,7 +123,7 @@ function shown(text) {
 }
 
 // What the report's reading says of what was undone to it.
-function undo_notes(region, taken_lines, wrapping, fence, tail) {
+function undo_notes(taken_lines, wrapping, fence, tail) {
     const notes = [];
     const count = (what) => taken_lines.filter((l) => l.taken[what]).length;
     if (fence !== null) {
@@ -159,13 +159,13 @@ function undo_notes(region, taken_lines, wrapping, fence, tail) {
 export function read_report_at(lines, start, from, limit, reader) {
     const wrapping = wrapping_of(lines[start].content);
     const fence = open_fence(lines, from, start, wrapping.quote);
-    const region = report_region(lines, start, limit, wrapping, fence, reader.max_size);
     const fence_lines = [];
     if (fence !== null) {
         const closing = fence_end(lines, start, fence, wrapping.quote);
         fence.closed = closing < lines.length;
         fence_lines.push(fence.line, closing);
     }
+    const region = report_region(lines, start, Math.min(limit, fence_lines[1] ?? lines.length), wrapping, reader.max_size);
     const kinds = reader.kinds(bytes_of_text(region.lines.map((l) => l.text).join('\n')));
     const reach = reader.reach(bytes_of_text(region.text));
     const first_after = reach.lines;
@@ -180,7 +180,7 @@ export function read_report_at(lines, start, from, limit, reader) {
     }
     const taken_lines = region.lines.slice(0, tail.next);
     const report_text = region.text.slice(0, reach.size);
-    const notes = undo_notes(region, taken_lines, wrapping, fence, tail);
+    const notes = undo_notes(taken_lines, wrapping, fence, tail);
     // What cannot come back, which a link made of the reading carries with it.
     const lost = notes.filter((note) => note.includes('has lost it too'));
     // The text as nitscope wrote it, which a link carries: the report, its failure line, its prompt.
