@@ -52,16 +52,19 @@ let failures = 0;
 let passes = 0;
 const work = mkdtempSync(path.join(tmpdir(), 'nitscope-view-'));
 
-async function open(browser) {
+// A new page, and the errors that it writes to its console or throws, gathered as they come.
+async function watched_page(browser) {
     const page = await browser.newPage();
-    const seen = { requests: [], errors: [] };
+    const errors = [];
+    page.on('console', (message) => message.type() === 'error' && errors.push(`console: ${message.text()}`));
+    page.on('pageerror', (error) => errors.push(`page: ${error.message}`));
+    return { page, errors };
+}
+
+async function open(browser) {
+    const { page, errors } = await watched_page(browser);
+    const seen = { requests: [], errors };
     page.on('request', (request) => seen.requests.push(request.url()));
-    page.on('console', (message) => {
-        if (message.type() === 'error') {
-            seen.errors.push(`console: ${message.text()}`);
-        }
-    });
-    page.on('pageerror', (error) => seen.errors.push(`page: ${error.message}`));
     page.on('dialog', async (dialog) => {
         seen.errors.push(`dialog: ${dialog.message()}`);
         await dialog.dismiss();
@@ -528,10 +531,7 @@ async function made_link(page) {
 
 // A page opened at `url` shows what `expected` showed, and asks nothing of any server but the page.
 async function check_opened(browser, url, expected, what) {
-    const page = await browser.newPage();
-    const errors = [];
-    page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
-    page.on('pageerror', (error) => errors.push(error.message));
+    const { page, errors } = await watched_page(browser);
     await page.goto(url);
     await until(page, () => /^(Read|Compared|Could not)/.test(document.querySelector('#status').textContent));
     const view = await shown(page);
@@ -616,10 +616,7 @@ async function served(use) {
 // from disk, and nothing but the page itself is asked of the server.
 async function check_served(browser) {
     await served(async (base) => {
-        const page = await browser.newPage();
-        const errors = [];
-        page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
-        page.on('pageerror', (error) => errors.push(error.message));
+        const { page, errors } = await watched_page(browser);
         await page.goto(base);
         await page.waitForSelector('body[data-ready]');
         const view = await hand(page, 'picker', bytes_of(example()), 'example.txt');
@@ -651,9 +648,7 @@ async function check_fallback(browser) {
     const without = text.replace(/<script type="module">[\s\S]*?<\/script>/, '');
     assert.notEqual(without, text, 'the page has a module script to take out');
     writeFileSync(copy, without);
-    const page = await browser.newPage();
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(error.message));
+    const { page, errors } = await watched_page(browser);
     await page.evaluateOnNewDocument(() => {
         delete window.DecompressionStream;
         delete window.CompressionStream;
