@@ -3,8 +3,9 @@
 // after and the change in its unit. Pure: the reader's fields in, text out. Nothing is matched by
 // LUID, which Windows makes anew at every start.
 
-import { delta_uv, output_figures, value_state } from './figures.mjs';
-import { adapter_facts, dynamic_range, output_facts, overview_cells, overview_columns } from './summary.mjs';
+import { delta_uv, value_state } from './figures.mjs';
+import { finding_rules } from './findings.mjs';
+import { adapter_facts, dynamic_range, luminance_text, output_facts, output_reading, overview_cells, overview_columns } from './summary.mjs';
 
 export const rules = {
     name: 'matched by device name',
@@ -169,12 +170,11 @@ export function adapter_changes(before, after) {
 }
 
 // Every field of a matched output and of its adapter, before and after, with the change;
-// `cells` are the overview's cells of each side.
-function output_changes(pair, cells) {
+// `cells` and `readings` are the overview's cells and output_reading's of each side.
+function output_changes(pair, cells, readings) {
     const { before, after } = pair;
     const [fb, fa] = [output_facts(before.output), output_facts(after.output)];
-    const [gb, ga] = [output_figures(before.output.chromaticities, before.output.luminances),
-        output_figures(after.output.chromaticities, after.output.luminances)];
+    const [gb, ga] = readings.map((r) => r.figures);
     const rows = [
         ...adapter_changes(before.adapter, after.adapter),
         text_row('Output', `${before.output.index}: ${before.output.name}`, `${after.output.index}: ${after.output.name}`),
@@ -199,10 +199,24 @@ function output_changes(pair, cells) {
     });
     luminance_fields.forEach((field, i) => {
         const [lb, la] = [gb.luminance.values[i], ga.luminance.values[i]];
-        rows.push(row(field, cells[0][['min', 'max', 'full_frame'][i]], cells[1][['min', 'max', 'full_frame'][i]],
-            value_change(lb, la, () => `${difference(lb.text, la.text)} nits`)));
+        rows.push(row(field, luminance_text(lb), luminance_text(la), value_change(lb, la, () => `${difference(lb.text, la.text)} nits`)));
     });
+    rows.push(text_row('DisplayHDR (by reported figures)', cells[0].tier, cells[1].tier));
     return rows;
+}
+
+// Each finding of either side by its id: "gone" (before alone), "new" (after alone) or "still"
+// (both), with the words of the side that has it, the newer where both do; in the rules' order,
+// which lists problems first.
+export function findings_changes(before, after) {
+    const ids = new Set(before.map((f) => f.id));
+    const after_ids = new Set(after.map((f) => f.id));
+    const marked = [
+        ...after.map((f) => ({ ...f, mark: ids.has(f.id) ? 'still' : 'new' })),
+        ...before.filter((f) => !after_ids.has(f.id)).map((f) => ({ ...f, mark: 'gone' })),
+    ];
+    const order = (f) => finding_rules.findIndex((r) => r.id === f.id);
+    return marked.sort((x, y) => order(x) - order(y));
 }
 
 // The overview's cells of a matched output, from each side's: one value where both readings
@@ -216,8 +230,12 @@ function change_cells([b, a]) {
 export function compare_readings(before, after) {
     const matched = match_readings(before.fields, after.fields);
     const outputs = matched.outputs.map((pair) => {
-        const sides = [overview_cells(pair.before.adapter, pair.before.output), overview_cells(pair.after.adapter, pair.after.output)];
-        return { ...pair, rows: output_changes(pair, sides), cells: change_cells(sides) };
+        const readings = [output_reading(pair.before.output), output_reading(pair.after.output)];
+        const sides = [overview_cells(pair.before.adapter, pair.before.output, readings[0]), overview_cells(pair.after.adapter, pair.after.output, readings[1])];
+        return {
+            ...pair, readings, rows: output_changes(pair, sides, readings), cells: change_cells(sides),
+            findings: findings_changes(readings[0].findings, readings[1].findings),
+        };
     });
     const adapters = matched.adapters.map((pair) => ({ ...pair, rows: adapter_changes(pair.before, pair.after) }));
     const only = [matched.only_before, matched.only_after];

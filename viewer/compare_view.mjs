@@ -5,15 +5,36 @@
 
 import { build_diagram } from './diagram.mjs';
 import { make, table } from './dom.mjs';
-import { figures_of, overview_cells } from './summary.mjs';
-import { adapter_facts_list, adapter_heading, badge, no_outputs_text, output_view, picture, with_overview } from './report_view.mjs';
+import { finding_section } from './findings.mjs';
+import { output_reading, overview_cells } from './summary.mjs';
+import { adapter_facts_list, adapter_heading, badge, has_problem, no_outputs_text, output_view, picture, with_overview } from './report_view.mjs';
 
 // Changed rows stand out by a mark and by weight, not by colour alone.
 function changes_table(caption, rows) {
-    return table(caption, ['', 'Before', 'After', 'Change'], rows.map((r) => ({
+    return table(caption, ['Field', 'Before', 'After', 'Change'], rows.map((r) => ({
         class_name: r.changed ? 'changed' : null,
         cells: [r.changed ? `≠ ${r.field}` : r.field, r.before, r.after, r.change],
     })));
+}
+
+// A matched output's findings, before and after, by id: each marked gone, new or still.
+function findings_compared(findings) {
+    const view = make('section', null, 'findings');
+    if (findings.length === 0) {
+        view.append(make('p', 'Findings: none, before or after.', 'quiet'));
+        return view;
+    }
+    view.append(make('h4', 'Findings, before and after'));
+    const list = make('ul');
+    for (const finding of findings) {
+        const item = make('li', null, `finding ${finding.level} ${finding.mark}`);
+        const head = make('p');
+        head.append(make('strong', finding.mark, 'mark'), ' ', make('code', finding.id, 'rule-id'), ` (${finding.level}${finding.mark === 'gone' ? ', before' : ''}): `, finding.text);
+        item.append(head, make('p', `Grounds: ${finding.grounds}. More in nitscope's source: ${finding_section(finding.id)}`, 'grounds'));
+        list.append(item);
+    }
+    view.append(list);
+    return view;
 }
 
 function matched_output_view(pair) {
@@ -26,9 +47,10 @@ function matched_output_view(pair) {
     article.append(heading);
     const changed = pair.rows.filter((r) => r.changed).length;
     article.append(make('p', `${pair.rule}${before.adapter !== after.adapter && pair.rows[0].changed ? '; its adapter changed' : ''}. ${changed === 0 ? 'Nothing of it changed.' : `${changed} of its fields changed.`}`, 'quiet'));
+    article.append(findings_compared(pair.findings));
     const body = make('div', null, 'output-body');
     const title = `adapter ${after.adapter.index}, output ${after.output.index} (${after.output.name}), before and after`;
-    const svg = build_diagram(document, figures_of(after.output), title, figures_of(before.output));
+    const svg = build_diagram(document, pair.readings[1].figures, title, pair.readings[0].figures);
     body.append(picture(svg, `nitscope-adapter${after.adapter.index}-output${after.output.index}-compared.svg`),
         changes_table('Before, after and the change', pair.rows));
     article.append(body);
@@ -48,10 +70,14 @@ function only_section(label, reading_part, rows) {
         section.append(block);
     }
     for (const { adapter, output } of reading_part.outputs) {
-        const article = output_view(adapter, output);
+        const reading = output_reading(output);
+        const article = output_view(adapter, output, reading);
         article.prepend(make('p', `On adapter ${adapter.index}: ${adapter.name}`, 'quiet'));
         section.append(article);
-        rows.push({ cells: { ...overview_cells(adapter, output), output: `only ${label}: ${output.index}: ${output.name}` }, section: article, class_name: 'only' });
+        rows.push({
+            cells: { ...overview_cells(adapter, output, reading), output: `only ${label}: ${output.index}: ${output.name}` }, section: article,
+            class_name: `only${has_problem(reading.findings) ? ' problem' : ''}`,
+        });
     }
     return section;
 }
@@ -72,7 +98,8 @@ export function comparison_view(comparison) {
     for (const pair of comparison.outputs) {
         const article = matched_output_view(pair);
         outputs.append(article);
-        rows.push({ cells: pair.cells, section: article, class_name: pair.rows.some((r) => r.changed) ? 'changed' : null });
+        const classes = [pair.rows.some((r) => r.changed) ? 'changed' : '', has_problem(pair.readings[1].findings) ? 'problem' : ''].filter(Boolean);
+        rows.push({ cells: pair.cells, section: article, class_name: classes.length > 0 ? classes.join(' ') : null });
     }
     if (comparison.outputs.length > 0) {
         sections.push(outputs);

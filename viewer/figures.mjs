@@ -2,6 +2,8 @@
 // functions of numbers, with no page and no DOM, so that Node's test runner checks them on
 // cases worked by hand.
 
+import { locus_first_wavelength, locus_scale, locus_xy } from './cie_locus.mjs';
+
 // The reference gamuts, with their x, y primaries in the order red, green, blue.
 export const references = [
     { key: 'srgb', name: 'sRGB/BT.709', primaries: [[0.640, 0.330], [0.300, 0.600], [0.150, 0.060]] },
@@ -200,39 +202,48 @@ export function format_contrast(ratio) {
     return `${ratio >= 10 ? Math.round(ratio).toString() : ratio.toFixed(1)}:1`;
 }
 
-// The Wyman, Sloan and Shirley fit of the CIE 1931 colour-matching functions (JCGT 2(2),
-// 2013), a piecewise Gaussian in wavelength.
-function lobe(lambda, mu, below, above) {
-    const t = (lambda - mu) * (lambda < mu ? below : above);
-    return Math.exp(-0.5 * t * t);
-}
-
-export function matching_functions(lambda) {
-    return [
-        0.362 * lobe(lambda, 442.0, 0.0624, 0.0374) + 1.056 * lobe(lambda, 599.8, 0.0264, 0.0323)
-            - 0.065 * lobe(lambda, 501.1, 0.0490, 0.0382),
-        0.821 * lobe(lambda, 568.8, 0.0213, 0.0247) + 0.286 * lobe(lambda, 530.9, 0.0613, 0.0322),
-        1.217 * lobe(lambda, 437.0, 0.0845, 0.0278) + 0.681 * lobe(lambda, 459.0, 0.0385, 0.0725),
-    ];
-}
-
-// Where the fit's chromaticity keeps within about 0.015 of the CIE's own locus. Towards both
-// ends of the spectrum the functions are tiny, so that small errors of the fit move the
-// chromaticity far: at 380 nm it lies 0.15 from the locus, and from 660 nm on its red end curls
-// back towards yellow (0.24 away at 700 nm), where the true locus stays near x 0.73, y 0.27.
-// Drawn from 380 to 700 nm it would cut through BT.2020's red corner; the true locus moves
-// less than 0.015 beyond these ends, so the line of purples closes it here.
-export const locus_wavelengths = { first: 420, last: 650 };
-
-// The spectral locus in xy, every nanometre where the fit holds.
+// The spectral locus in xy, every nanometre from 380 to 700, as the CIE's own table gives it.
 export function spectral_locus() {
     const points = [];
-    for (let lambda = locus_wavelengths.first; lambda <= locus_wavelengths.last; ++lambda) {
-        const [x, y, z] = matching_functions(lambda);
-        const sum = x + y + z;
-        points.push({ lambda, x: x / sum, y: y / sum });
+    for (let i = 0; i < locus_xy.length; i += 2) {
+        points.push({ lambda: locus_first_wavelength + i / 2, x: locus_xy[i] / locus_scale, y: locus_xy[i + 1] / locus_scale });
     }
     return points;
+}
+
+const locus_polygon = spectral_locus().map((p) => [p.x, p.y]);
+
+function distance_to_segment([px, py], [ax, ay], [bx, by]) {
+    const [dx, dy] = [bx - ax, by - ay];
+    const length = dx * dx + dy * dy;
+    // Towards 700 nm the table's points repeat to five decimals: a segment may be a point.
+    const t = length === 0 ? 0 : Math.max(0, Math.min(1, ((px - ax) * dx + (py - ay) * dy) / length));
+    return Math.hypot(px - ax - t * dx, py - ay - t * dy);
+}
+
+// Whether a point lies inside a polygon, by the crossings of a ray towards +x.
+function inside_polygon([x, y], polygon) {
+    let inside = false;
+    for (let i = 0, j = polygon.length - 1; i < polygon.length; j = i++) {
+        const [xi, yi] = polygon[i];
+        const [xj, yj] = polygon[j];
+        if ((yi > y) !== (yj > y) && x < xi + ((y - yi) * (xj - xi)) / (yj - yi)) {
+            inside = !inside;
+        }
+    }
+    return inside;
+}
+
+// How far an xy point lies outside the spectral locus closed by the line of purples: 0 inside.
+export function distance_outside_locus(point) {
+    if (inside_polygon(point, locus_polygon)) {
+        return 0;
+    }
+    let nearest = Infinity;
+    for (let i = 0, j = locus_polygon.length - 1; i < locus_polygon.length; j = i++) {
+        nearest = Math.min(nearest, distance_to_segment(point, locus_polygon[j], locus_polygon[i]));
+    }
+    return nearest;
 }
 
 // The part of the xy plane that a diagram shows: the usual 0 to 0.8 by 0 to 0.9, grown by

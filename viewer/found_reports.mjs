@@ -15,12 +15,12 @@ function width_of(text) {
     return [...new TextDecoder().decode(bytes_of_text(text))].length;
 }
 
-// What the lines of a region that follow the report are: its failure line and prompt, then the
-// first line that is not blank decides what follows. {failure_line, prompt_line, next: index in the
-// region of the first line after the report and its tail, follows: 'end' | 'report' | 'lines' |
-// 'piece'}.
+// What the lines of a region that follow the report are: its failure line and prompt, then
+// whether the first line that is not blank is a line of a piece, which no report took: a cut.
+// {failure_line, prompt_line, next: index in the region of the first line after the report and
+// its tail (of that line of a piece, where one follows), piece_follows}.
 export function report_tail(region, first, kinds) {
-    const tail = { failure_line: null, prompt_line: null, next: first, follows: 'end' };
+    const tail = { failure_line: null, prompt_line: null, next: first, piece_follows: false };
     let at = first;
     const skip_blanks = () => {
         while (at < region.lines.length && blank(region.lines[at].text)) {
@@ -40,13 +40,9 @@ export function report_tail(region, first, kinds) {
         tail.next = at;
         skip_blanks();
     }
-    if (at < region.lines.length) {
-        const kind = kinds[at];
-        tail.follows = kind === line_kind.first || kind === line_kind.failure ? 'report'
-            : kind === line_kind.piece ? 'piece' : 'lines';
-        if (tail.follows === 'piece') {
-            tail.next = at;
-        }
+    if (at < region.lines.length && kinds[at] === line_kind.piece) {
+        tail.piece_follows = true;
+        tail.next = at;
     }
     return tail;
 }
@@ -155,7 +151,7 @@ function undo_notes(taken_lines, wrapping, fence, tail) {
 
 // The report that starts at line `start` (its first line, or its failure line): {reading} with
 // the bytes that the reader takes, what followed them, and the text as nitscope wrote it, or
-// {refused}; and `next`, the line after it and its tail, and `follows`.
+// {refused}; and `next`, the line after it and its tail.
 export function read_report_at(lines, start, from, limit, reader) {
     const wrapping = wrapping_of(lines[start].content);
     const fence = open_fence(lines, from, start, wrapping.quote);
@@ -171,10 +167,12 @@ export function read_report_at(lines, start, from, limit, reader) {
     const first_after = reach.lines;
     const tail = report_tail(region, first_after, kinds);
     const next = region.lines[tail.next]?.at ?? start + region.lines.length;
-    if (region.capped && tail.next >= region.lines.length) {
+    // The bound cut the region where the report still went on: after its last whole piece, or
+    // inside a piece that the reader read to the region's end.
+    if (region.capped && (tail.next >= region.lines.length || reach.stop_line > region.lines.length)) {
         return { fence_lines, ...refusal(`The report at line ${start + 1} goes on past the ${reader.max_size} bytes that the reader (and nitscope_check.exe) takes: it is not one report of nitscope's.`), next };
     }
-    const cut = reach.stop === 'inside_piece' || tail.follows === 'piece';
+    const cut = reach.stop === 'inside_piece' || tail.piece_follows;
     if (cut || (first_after === 0 && tail.failure_line === null && tail.prompt_line === null)) {
         return { fence_lines, ...refused_report(lines, region, reach, tail, kinds, start, reader), next };
     }
@@ -195,10 +193,11 @@ export function read_report_at(lines, start, from, limit, reader) {
             line_count: reach.lines,
             notes,
             lost,
+            extent: null,
+            place: fence !== null ? 'a Markdown code block' : wrapping.quote !== '' ? 'a quote' : null,
             unwrapped: fence !== null || taken_lines.some((l) => Object.values(l.taken).some(Boolean)),
         },
         next,
-        follows: tail.follows,
         fence_lines,
     };
 }
@@ -231,6 +230,7 @@ export function find_reports(text, reader) {
         report.after = i + 1 < reports.length ? reports[i + 1].before : loose(Math.max(report.next, report.first_line + 1), lines.length);
         if (report.reading) {
             report.reading.notes.push(...around_notes(report));
+            report.reading.extent = extent_note(report);
         }
     });
     return { reports, refused: reports.length === 0 ? no_report(lines, kinds) : null };
@@ -258,22 +258,30 @@ function next_first_line(kinds, from) {
 
 function around_notes(report) {
     const notes = [];
-    const { reading } = report;
     if (report.before > 0) {
         notes.push(`Left out ${plural(report.before, 'line')} before the report (a shell's banner, prompt and command, or the words around a copy).`);
     }
     if (report.after > 0) {
         notes.push(`Left out ${plural(report.after, 'line')} after the report.`);
     }
-    // Where the text was more than a report, say which lines were taken, so that a person can
-    // check a copy that ended exactly between two pieces.
-    if (report.before > 0 || report.after > 0 || reading.unwrapped) {
-        const last = report.first_line + reading.line_count;
-        notes.push(reading.line_count === 0
-            ? `Read line ${report.first_line + 1} of the text: a failure line, with no adapter before it.`
-            : `Read lines ${report.first_line + 1} to ${last} of the text (${plural(reading.line_count, 'line')}) as the report: it ends where the reader found its last whole piece, so a copy that was cut exactly between two pieces would look whole here.`);
-    }
     return notes;
+}
+
+// Where the text was more than a report, which lines were taken, so that a person can check a
+// copy that ended exactly between two pieces: {first, last, text} (lines from 1), or null.
+function extent_note(report) {
+    const { reading } = report;
+    if (report.before === 0 && report.after === 0 && !reading.unwrapped) {
+        return null;
+    }
+    const [first, last] = [report.first_line + 1, report.first_line + Math.max(reading.line_count, 1)];
+    return {
+        first,
+        last,
+        text: reading.line_count === 0
+            ? `Read line ${first} of the text: a failure line, with no adapter before it.`
+            : `Read lines ${first} to ${last} of the text (${plural(reading.line_count, 'line')}) as the report: it ends where the reader found its last whole piece, so a copy that was cut exactly between two pieces would look whole here.`,
+    };
 }
 
 function no_report(lines, kinds) {
@@ -282,4 +290,14 @@ function no_report(lines, kinds) {
         return `The text holds lines of a report (line ${piece + 1}: "${shown(lines[piece].content)}") but not its first line, "Adapter 0:", above them: the copy starts after it. ${keeps_whole}`;
     }
     return `The text holds no report of nitscope's: no line reads "Adapter 0:", the first line of a report, or one of the failure lines that nitscope writes when it cannot list any adapter. ${keeps_whole}`;
+}
+
+// Where a reading was found, in one line, from the reading and the `source` that the page gave
+// it (a file's name, "the pasted text"): "Read from a Markdown code block in the pasted text,
+// lines 4 to 41: 5 steps", each note a step.
+export function found_line(reading, source) {
+    const place = reading.place === null ? '' : `${reading.place} in `;
+    const lines = reading.extent === null ? '' : reading.extent.first === reading.extent.last
+        ? `, line ${reading.extent.first}` : `, lines ${reading.extent.first} to ${reading.extent.last}`;
+    return `Read from ${place}${source}${lines}: ${plural(reading.notes.length, 'step')}`;
 }

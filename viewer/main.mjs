@@ -8,13 +8,13 @@ import { comparison_view } from './compare_view.mjs';
 import { text_of_bytes } from './copied_text.mjs';
 import { bytes_of_base64, inflated } from './deflate.mjs';
 import { make } from './dom.mjs';
-import { find_reports } from './found_reports.mjs';
+import { find_reports, found_line } from './found_reports.mjs';
 import { is_link_fragment, link_bounds, link_fragment, readings_of_fragment } from './link.mjs';
 import { load_reader, text_reader } from './reader.mjs';
 import { reader_wasm_deflated, reader_wasm_size } from './reader_wasm.mjs';
 import { download, reading_view } from './report_view.mjs';
 import { undo_saving } from './saved_text.mjs';
-import { markdown_table, overview_cells, plural, summary_markdown } from './summary.mjs';
+import { markdown_table, output_reading, overview_cells, plural, summary_markdown } from './summary.mjs';
 
 // The page's classic script looks for this to tell whether this script could run at all.
 document.body.dataset.started = 'true';
@@ -145,14 +145,21 @@ function take_compared_text(bytes, source) {
     render();
 }
 
+// A reading's notes, folded into the line that says where it was found, which opens on a click;
+// a note that says something was lost stays open. Nothing where nothing was undone.
 function notes_of(reading, label) {
     const box = make('div', null, 'reading-notes');
-    const notes = reading.notes;
-    if (label !== null && notes.length > 0) {
-        box.append(make('p', `${label} (${reading.source}):`, 'label'));
+    const folded = reading.notes.filter((note) => !reading.lost.includes(note));
+    if (folded.length > 0 || reading.extent !== null) {
+        const details = make('details');
+        details.append(make('summary', `${label === null ? '' : `${label}: `}${found_line(reading, reading.source)}`));
+        for (const note of [...folded, ...(reading.extent === null ? [] : [reading.extent.text])]) {
+            details.append(make('p', note));
+        }
+        box.append(details);
     }
-    for (const note of notes) {
-        box.append(make('p', note));
+    for (const note of reading.lost) {
+        box.append(make('p', `${label === null ? '' : `${label}: `}${note}`, 'kept'));
     }
     return box;
 }
@@ -190,6 +197,7 @@ function render() {
     for (const control of [page.swap, page.take_out_before, page.take_out_after]) {
         control.hidden = before === null;
     }
+    measure_when_drawn();
     if (before === null) {
         page.report.append(reading_view(after.fields));
         set_status(shown.waiting
@@ -199,8 +207,21 @@ function render() {
     }
     const comparison = compare_readings(before, after);
     page.report.append(comparison_view(comparison));
-    set_status(`Compared before (${before.source}: ${counts_of(before.fields)}) with after (${after.source}: ${counts_of(after.fields)}): `
-        + `${comparison.nothing_changed ? 'nothing changed' : comparison.nothing_in_common ? 'nothing in common' : 'changes are marked ≠'}.`);
+    // The comparison's own verdict is its one headline.
+    set_status(`Compared before (${before.source}: ${counts_of(before.fields)}) with after (${after.source}: ${counts_of(after.fields)}).`);
+}
+
+// How long a text took from the moment it was in hand to the frame that shows it, by the page's
+// own clock, for the benchmark: the measure "nitscope-drawn".
+function mark_text_in_hand() {
+    performance.clearMarks('nitscope-text');
+    performance.clearMeasures('nitscope-drawn');
+    performance.mark('nitscope-text');
+}
+
+function measure_when_drawn() {
+    // A frame's callbacks run before it is painted; a task queued from one runs after.
+    requestAnimationFrame(() => setTimeout(() => performance.measure('nitscope-drawn', 'nitscope-text')));
 }
 
 function summary_of_shown() {
@@ -211,10 +232,12 @@ function summary_of_shown() {
     const comparison = compare_readings(before, after);
     const rows = comparison.outputs.map((pair) => ({
         output: `${pair.after.adapter.index}.${pair.after.output.index} ${pair.after.output.name}`, adapter: pair.cells.adapter, cells: pair.cells,
+        findings: pair.findings,
     }));
     for (const [label, part] of [['only before', comparison.only_before], ['only after', comparison.only_after]]) {
         for (const { adapter, output } of part.outputs) {
-            rows.push({ output: `${label}: ${adapter.index}.${output.index} ${output.name}`, adapter: adapter.name, cells: overview_cells(adapter, output) });
+            const reading = output_reading(output);
+            rows.push({ output: `${label}: ${adapter.index}.${output.index} ${output.name}`, adapter: adapter.name, cells: overview_cells(adapter, output, reading), findings: reading.findings });
         }
     }
     return markdown_table(rows);
@@ -305,6 +328,7 @@ async function when_ready(mine, then) {
         return;
     }
     try {
+        mark_text_in_hand();
         then();
     } catch (error) {
         show_message(`The reader failed: ${error.message}`, 'Could not read the text.');
@@ -409,8 +433,9 @@ async function read_link(fragment) {
                 return;
             }
             const reading = found.reports[0].reading;
-            reading.notes.unshift('Read from a link, like a pasted text.', ...carried.lost.map((note) => `Where the link was made: ${note}`));
-            reading.lost.push(...carried.lost);
+            const made = carried.lost.map((note) => `Where the link was made: ${note}`);
+            reading.notes.unshift(...made);
+            reading.lost.push(...made);
             readings.push(reading);
         }
         page.paste.value = '';

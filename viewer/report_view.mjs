@@ -5,7 +5,9 @@
 import { build_diagram, standalone_svg } from './diagram.mjs';
 import { button, facts_list, make, table } from './dom.mjs';
 import { format_contrast, format_percent } from './figures.mjs';
-import { adapter_facts, figures_of, luminance_text, output_facts, overview_cells, overview_columns } from './summary.mjs';
+import { tier_lines } from './displayhdr.mjs';
+import { finding_section } from './findings.mjs';
+import { adapter_facts, luminance_text, output_facts, output_reading, overview_cells, overview_columns } from './summary.mjs';
 
 export function badge(text) {
     return make('span', text, `badge ${text === 'HDR' ? 'hdr' : text === 'SDR' ? 'sdr' : 'other'}`);
@@ -22,20 +24,66 @@ function go_to(text, section) {
     return node;
 }
 
+// A cell's text on one line, cut with an ellipsis where the column is narrow; the whole text is
+// the element's title and stays in the page for a screen reader and a copy.
+function clipped(text) {
+    const node = make('span', text, 'clip');
+    node.title = text;
+    return node;
+}
+
 // The overview: one row a output, its cells as overview_columns names them. `rows` are
 // {cells, section, class_name}; the output's cell takes the reader to its section.
 export function overview_table(caption, rows) {
-    const header = overview_columns.map((c) => c.title);
-    header[header.length - 1] = 'Δu′v′ from D65';
-    return table(caption, header, rows.map((row) => ({
+    const node = table(caption, overview_columns.map((c) => c.title), rows.map((row) => ({
         class_name: row.class_name ?? null,
         cells: overview_columns.map(({ key }) => {
             if (key === 'output') {
                 return go_to(row.cells.output, row.section);
             }
+            if (key === 'adapter') {
+                return clipped(row.cells.adapter);
+            }
             return key === 'range' && !row.cells.range.includes('→') ? badge(row.cells.range) : row.cells[key];
         }),
     })));
+    const frame = make('div', null, 'overview-frame');
+    frame.append(node);
+    return frame;
+}
+
+// One output's findings, problems first as the rules list them: each with its rule's id, what
+// the report shows, what to try, its grounds and the section of the docs that says more.
+export function findings_view(findings) {
+    const view = make('section', null, 'findings');
+    if (findings.length === 0) {
+        view.append(make('p', 'Findings: none. Nothing in this output\'s report breaks a rule of the page\'s.', 'quiet'));
+        return view;
+    }
+    view.append(make('h4', 'Findings'));
+    const list = make('ul');
+    for (const finding of findings) {
+        const item = make('li', null, `finding ${finding.level}`);
+        const head = make('p');
+        head.append(make('strong', finding.level === 'problem' ? 'Problem' : 'Note', 'level'), ' ', make('code', finding.id, 'rule-id'), ' ', finding.text);
+        item.append(head);
+        if (finding.try !== '') {
+            item.append(make('p', `Try: ${finding.try}`, 'try'));
+        }
+        item.append(make('p', `Grounds: ${finding.grounds}. More in nitscope's source: ${finding_section(finding.id)}`, 'grounds'));
+        list.append(item);
+    }
+    view.append(list);
+    return view;
+}
+
+export function tier_view(reach) {
+    const view = make('div', null, 'tier');
+    view.append(make('h4', 'DisplayHDR'));
+    for (const line of tier_lines(reach)) {
+        view.append(make('p', line));
+    }
+    return view;
 }
 
 export function adapter_heading(adapter, level = 'h2') {
@@ -62,7 +110,8 @@ export function picture(svg, file_name) {
     return node;
 }
 
-export function output_view(adapter, output) {
+// One output's section; `reading` is output_reading's of it, where the caller has it.
+export function output_view(adapter, output, reading = output_reading(output)) {
     const article = make('article', null, 'output');
     article.tabIndex = -1;
     const facts = output_facts(output);
@@ -76,11 +125,12 @@ export function output_view(adapter, output) {
         ['Desktop', facts.rectangle],
         ['Attached to the desktop', facts.attached],
     ]));
-    const figures = figures_of(output);
+    article.append(findings_view(reading.findings));
     const body = make('div', null, 'output-body');
     const title = `adapter ${adapter.index}, output ${output.index} (${output.name})`;
-    body.append(picture(build_diagram(document, figures, title), `nitscope-adapter${adapter.index}-output${output.index}.svg`),
-        figures_view(output, figures));
+    const figures = figures_view(output, reading.figures);
+    figures.append(tier_view(reading.reach));
+    body.append(picture(build_diagram(document, reading.figures, title), `nitscope-adapter${adapter.index}-output${output.index}.svg`), figures);
     article.append(body);
     return article;
 }
@@ -104,7 +154,7 @@ function figures_view(output, figures) {
     });
     point_rows.push(['Δu′v′ from D65', figures.white_delta_uv !== null ? figures.white_delta_uv.toFixed(4)
         : figures.white_missing === 'not reported' ? 'not reported' : `no figure: ${figures.white_missing}`]);
-    view.append(table('Chromaticities (CIE 1931 x, y)', ['', 'As reported'], point_rows));
+    view.append(table('Chromaticities (CIE 1931 x, y)', ['Point', 'As reported'], point_rows));
 
     const lum = figures.luminance;
     const lum_rows = [
@@ -118,8 +168,12 @@ function figures_view(output, figures) {
     } else {
         lum_rows.push(['Contrast', `no figure: ${lum.contrast_missing}`]);
     }
-    view.append(table('Luminance', ['', 'Value'], lum_rows));
+    view.append(table('Luminance', ['Figure', 'Value'], lum_rows));
     return view;
+}
+
+export function has_problem(findings) {
+    return findings.some((f) => f.level === 'problem');
 }
 
 export const no_outputs_text = 'No outputs: no display is listed under this adapter (a render-only GPU, or a display that Windows lists under another adapter).';
@@ -140,9 +194,10 @@ export function reading_view(fields) {
             section.append(make('p', no_outputs_text, 'quiet'));
         }
         for (const output of adapter.outputs) {
-            const article = output_view(adapter, output);
+            const reading = output_reading(output);
+            const article = output_view(adapter, output, reading);
             section.append(article);
-            rows.push({ cells: overview_cells(adapter, output), section: article });
+            rows.push({ cells: overview_cells(adapter, output, reading), section: article, class_name: has_problem(reading.findings) ? 'problem' : null });
         }
         sections.push(section);
     }

@@ -2,7 +2,9 @@
 // Markdown table that "Copy summary" puts on the clipboard for a bug report. Pure: the reader's
 // fields in, text out.
 
+import { displayhdr_reach, tier_cell } from './displayhdr.mjs';
 import { format_percent, output_figures } from './figures.mjs';
+import { findings_count, output_findings } from './findings.mjs';
 
 // Well-known PCI vendors, for the adapter's heading; any other shows its id alone.
 const vendors = new Map([
@@ -72,21 +74,37 @@ function missing_text(why) {
     return why === 'not reported' ? 'not reported' : 'n/a';
 }
 
-// The columns of the overview, and of the summary, but for the bits per colour.
+// A luminance in a cell whose heading holds the unit: as nitscope printed it, or why it counts
+// for nothing.
+export function luminance_cell(state) {
+    return state.state === 'not-reported' ? 'not reported' : state.text;
+}
+
+// The columns of the overview, and of the summary, but for the bits per colour. Units stand in
+// the headings, so that each output keeps to one line.
 export const overview_columns = [
     { key: 'adapter', title: 'Adapter' }, { key: 'output', title: 'Output' }, { key: 'range', title: 'HDR' },
-    { key: 'bits', title: 'Bits' }, { key: 'min', title: 'Min' }, { key: 'max', title: 'Max' },
-    { key: 'full_frame', title: 'Full-frame' }, { key: 'srgb', title: 'sRGB xy' }, { key: 'p3', title: 'DCI-P3 xy' },
-    { key: 'bt2020', title: 'BT.2020 xy' }, { key: 'white', title: 'Δu′v′' },
+    { key: 'bits', title: 'Bits' }, { key: 'min', title: 'Min (nits)' }, { key: 'max', title: 'Max (nits)' },
+    { key: 'full_frame', title: 'Full frame (nits)' }, { key: 'srgb', title: 'sRGB xy' }, { key: 'p3', title: 'DCI-P3 xy' },
+    { key: 'bt2020', title: 'BT.2020 xy' }, { key: 'white', title: 'Δu′v′ from D65' },
+    { key: 'tier', title: 'DisplayHDR (reported)' }, { key: 'findings', title: 'Findings' },
 ];
 
-// One output at a glance, each cell as the output's own tables say it.
-export function overview_cells(adapter, output) {
+// What the page makes of one output: its figures, its findings and the DisplayHDR tiers that its
+// reported figures reach, each made once.
+export function output_reading(output) {
     const figures = figures_of(output);
+    return { figures, findings: output_findings(output, figures), reach: displayhdr_reach(output, figures) };
+}
+
+// One output at a glance, each cell as the output's own section says it; `reading` is
+// output_reading's of it, where the caller has it.
+export function overview_cells(adapter, output, reading = output_reading(output)) {
+    const { figures } = reading;
     const gamut = figures.gamut
         ? figures.gamut.map((g) => format_percent(g.xy.coverage))
         : [0, 1, 2].map(() => missing_text(figures.gamut_missing));
-    const [min, max, full_frame] = figures.luminance.values.map(luminance_text);
+    const [min, max, full_frame] = figures.luminance.values.map(luminance_cell);
     return {
         adapter: `${adapter.index}: ${adapter.name}`,
         output: `${output.index}: ${output.name}`,
@@ -99,6 +117,8 @@ export function overview_cells(adapter, output) {
         p3: gamut[1],
         bt2020: gamut[2],
         white: figures.white_delta_uv === null ? missing_text(figures.white_missing) : figures.white_delta_uv.toFixed(4),
+        tier: tier_cell(reading.reach),
+        findings: findings_count(reading.findings),
     };
 }
 
@@ -108,22 +128,33 @@ function cell(text) {
     return String(text).replace(/[\\|\x60*_[\]<>]/g, (c) => `\\${c}`).replace(/[\r\n]+/g, ' ');
 }
 
-const summary_columns = ['Output', 'Adapter', 'HDR', 'Min', 'Max', 'Full-frame', 'sRGB xy', 'DCI-P3 xy', 'BT.2020 xy', 'Δu′v′'];
-const summary_keys = ['range', 'min', 'max', 'full_frame', 'srgb', 'p3', 'bt2020', 'white'];
+const summary_columns = ['Output', 'Adapter', 'HDR', 'Min (nits)', 'Max (nits)', 'Full frame (nits)', 'sRGB xy', 'DCI-P3 xy',
+    'BT.2020 xy', 'Δu′v′', 'DisplayHDR (reported)', 'Findings'];
+const summary_keys = ['range', 'min', 'max', 'full_frame', 'srgb', 'p3', 'bt2020', 'white', 'tier', 'findings'];
 
-// The Markdown table of rows of {output, adapter, cells}: the output as "A.O name", its
-// adapter's name, and the overview's cells but for the bits per colour.
+// The Markdown table of rows of {output, adapter, cells, findings}: the output as "A.O name", its
+// adapter's name, and the overview's cells but for the bits per colour; then each row's findings
+// ({id, level, text, mark}) by id and text, below the table.
 export function markdown_table(rows) {
     const line = (cells) => `| ${cells.map(cell).join(' | ')} |`;
     const body = rows.map((row) => line([row.output, row.adapter, ...summary_keys.map((key) => row.cells[key])]));
-    return [line(summary_columns), line(summary_columns.map(() => '---')), ...body].join('\n') + '\n';
+    const found = rows.filter((row) => row.findings.length > 0).flatMap((row) => [
+        '',
+        `${cell(row.output)}:`,
+        ...row.findings.map((f) => `- ${f.mark ? `${f.mark}: ` : ''}\x60${f.id}\x60 (${f.level}): ${cell(f.text)}`),
+    ]);
+    return [line(summary_columns), line(summary_columns.map(() => '---')), ...body, ...found].join('\n') + '\n';
 }
 
 export function summary_markdown(fields) {
-    const rows = fields.adapters.flatMap((adapter) => adapter.outputs.map((output) => ({
-        output: `${adapter.index}.${output.index} ${output.name}`,
-        adapter: adapter.name,
-        cells: overview_cells(adapter, output),
-    })));
+    const rows = fields.adapters.flatMap((adapter) => adapter.outputs.map((output) => {
+        const reading = output_reading(output);
+        return {
+            output: `${adapter.index}.${output.index} ${output.name}`,
+            adapter: adapter.name,
+            cells: overview_cells(adapter, output, reading),
+            findings: reading.findings,
+        };
+    }));
     return markdown_table(rows);
 }

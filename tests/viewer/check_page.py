@@ -1,4 +1,4 @@
-"""The built nitscope-view.html as a file: under 128 KiB; a Content-Security-Policy that comes
+"""The built nitscope-view.html as a file: under 160 KiB; a Content-Security-Policy that comes
 before anything it governs and allows only the page's own two scripts (the classic one that says
 what a browser lacks, and the module) and its style, by their digests, and WebAssembly; nothing
 that names another resource but the address where the page is published, if it was built with
@@ -18,7 +18,7 @@ import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BUILD_PAGE = os.path.join(HERE, "..", "..", "viewer", "build_page.py")
-MOST_BYTES = 128 * 1024
+MOST_BYTES = 160 * 1024
 
 failures = []
 

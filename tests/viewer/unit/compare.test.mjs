@@ -69,7 +69,7 @@ test('what a profile, a moved primary or a cable changes, in its unit', () => {
     }
     assert.deepEqual(changed_fields(comparison), ['Bits per colour', 'Red primary', 'White point', 'DCI-P3 coverage xy',
         'BT.2020 coverage xy', 'Minimum luminance', 'Maximum luminance']);
-    assert.equal(comparison.outputs[0].cells.max, '600 nits → 1000 nits');
+    assert.equal(comparison.outputs[0].cells.max, '600 → 1000');
     assert.equal(comparison.outputs[0].cells.range, 'HDR', 'one value where both agree');
 });
 
@@ -176,4 +176,81 @@ test('differences from the printed texts, with the decimals of the more precise 
     for (const [before, after, change] of cases) {
         assert.equal(difference(before, after), change, `${before} → ${after}`);
     }
+});
+
+// Faults that a person would see: each of these passed the tests above when it was planted.
+test('what is matched, and never matched', () => {
+    const sub = (model, low) => ({ ...model, subsystem_low: low });
+    const cases = [
+        {
+            what: 'outputs without a name on adapters that are not the same ones',
+            before: [adapter(0, nvidia, [output(0, '')])], after: [adapter(0, intel, [output(0, '')])], outputs: [], only: [[''], ['']],
+        },
+        {
+            what: 'one output named twice after: matched once',
+            before: [adapter(0, nvidia, [output(0, 'A')])], after: [adapter(0, nvidia, [output(0, 'A'), output(1, 'A')])],
+            outputs: [['A', 0, 0]], only: [[], ['A']],
+        },
+        {
+            what: 'two adapters of one model, by the most outputs they share',
+            before: [adapter(0, nvidia, [output(0, 'D1'), output(1, 'D2'), output(2, 'D3')]), adapter(1, nvidia, [output(0, 'D4')])],
+            after: [adapter(0, nvidia, [output(0, 'D4'), output(1, 'D1')]), adapter(1, nvidia, [output(0, 'D2'), output(1, 'D3')])],
+            adapters: [[1, 0], [0, 1]],
+        },
+        {
+            what: 'adapters that differ in their subsystem alone',
+            before: [adapter(0, sub(nvidia, 0x1043), [])], after: [adapter(0, sub(nvidia, 0x1458), [])], adapters: [], nothing_in_common: true,
+        },
+        {
+            what: 'outputs in adapter order, then output order, whatever matched them',
+            before: [adapter(0, nvidia, [output(0, ''), output(1, 'X')]), adapter(1, intel, [output(0, 'Y')])],
+            after: [adapter(0, nvidia, [output(0, ''), output(1, 'X')]), adapter(1, intel, [output(0, 'Y')])],
+            outputs: [['', 0, 0], ['X', 0, 1], ['Y', 1, 0]], only: [[], []],
+        },
+    ];
+    for (const c of cases) {
+        const comparison = compare_readings(reading(c.before), reading(c.after));
+        if (c.outputs) {
+            assert.deepEqual(comparison.outputs.map((o) => [o.after.output.name, o.after.adapter.index, o.after.output.index]), c.outputs, c.what);
+        }
+        if (c.only) {
+            assert.deepEqual([comparison.only_before.outputs.map((o) => o.output.name), comparison.only_after.outputs.map((o) => o.output.name)], c.only, c.what);
+        }
+        if (c.adapters) {
+            assert.deepEqual(comparison.adapters.map((a) => [a.before.index, a.after.index]), c.adapters, c.what);
+        }
+        if (c.nothing_in_common !== undefined) {
+            assert.equal(comparison.nothing_in_common, c.nothing_in_common, c.what);
+        }
+    }
+});
+
+test('what counts as a change, and where each value stands', () => {
+    // A primary outside the diagram still gets its change.
+    const beyond = machine();
+    beyond[0].outputs[0] = output(0, '\\\\.\\DISPLAY1', { chromaticities: [['1.200', '0.300'], ['0.300', '0.600'], ['0.150', '0.060'], ['0.313', '0.329']] });
+    assert.match(rows_of(compare_readings(reading(machine()), reading(beyond)))['Red primary'].change, /^Δu′v′ \d\.\d{4}$/);
+    // A failure line that appears or disappears, and nothing else.
+    for (const [b, a] of [[null, 'Failed get output: 0x887a0022'], ['Failed get output: 0x887a0022', null]]) {
+        assert.equal(compare_readings(reading(machine(), b), reading(machine(), a)).nothing_changed, false, `${b} → ${a}`);
+    }
+    // The luminance rows hold the minimum, the maximum and the full frame, in that order.
+    const brighter = machine();
+    brighter[0].outputs[0] = output(0, '\\\\.\\DISPLAY1', { luminances: ['0.01', '1000', '300'] });
+    const rows = rows_of(compare_readings(reading(machine()), reading(brighter)));
+    assert.deepEqual(['Minimum luminance', 'Maximum luminance', 'Full-frame maximum luminance'].map((f) => [rows[f].before, rows[f].after]),
+        [['0.05 nits', '0.01 nits'], ['600 nits', '1000 nits'], ['400 nits', '300 nits']]);
+});
+
+test('findings before and after, each gone, new or still', () => {
+    const before = machine();
+    before[0].outputs[0] = output(0, '\\\\.\\DISPLAY1', { luminances: ['0.05', '0', '400'], attached: false });
+    const after = machine();
+    after[0].outputs[0] = output(0, '\\\\.\\DISPLAY1', { bits_per_color: 8, attached: false });
+    const comparison = compare_readings(reading(before), reading(after));
+    assert.deepEqual(comparison.outputs[0].findings.map((f) => [f.id, f.mark]),
+        [['hdr-low-bit-depth', 'new'], ['hdr-no-peak', 'gone'], ['not-on-desktop', 'still']]);
+    assert.equal(comparison.outputs[0].cells.findings, '1 problem, 1 note', 'one value where both counts agree');
+    assert.deepEqual(comparison.outputs[1].findings.map((f) => [f.id, f.mark]), [['hdr-display-in-sdr', 'still']]);
+    assert.equal(rows_of(comparison)['DisplayHDR (by reported figures)'].changed, true);
 });

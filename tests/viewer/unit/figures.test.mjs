@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import {
-    clip_convex, d65, delta_uv, diagram_extent, format_contrast, format_percent, gamut_against,
+    clip_convex, d65, delta_uv, diagram_extent, distance_outside_locus, format_contrast, format_percent, gamut_against,
     luminance_figures, output_figures, polygon_area, references, spectral_locus, uv_of_xy,
 } from '../../../viewer/figures.mjs';
 
@@ -146,31 +146,27 @@ test('an output\'s figures: reported, not reported, and why a figure is missing'
     assert.notEqual(white_nan.gamut, null, 'the gamut stands without the white point');
 });
 
-function inside(point, polygon) {
-    let result = false;
-    for (let i = 0, j = polygon.length - 1; i < polygon.length; j = i++) {
-        const [xi, yi] = polygon[i];
-        const [xj, yj] = polygon[j];
-        if ((yi > point[1]) !== (yj > point[1]) && point[0] < ((xj - xi) * (point[1] - yi)) / (yj - yi) + xi) {
-            result = !result;
-        }
-    }
-    return result;
-}
-
-test('the spectral locus from the analytic fit', () => {
+test('the spectral locus, from the CIE\'s table, and how far a point lies outside it', () => {
     const locus = spectral_locus();
-    assert.equal(locus.length, 650 - 420 + 1);
-    assert.deepEqual([locus[0].lambda, locus.at(-1).lambda], [420, 650]);
-    const polygon = locus.map((p) => [p.x, p.y]);
-    // Real colours lie inside it: sRGB's primaries, DCI-P3's green and blue, and D65 (DCI-P3's
-    // red and all of BT.2020's lie on the locus itself).
-    for (const point of [...references[0].primaries, ...references[1].primaries.slice(1), d65]) {
-        assert.ok(inside(point, polygon), `${point} lies inside the locus`);
+    assert.equal(locus.length, 700 - 380 + 1);
+    assert.deepEqual([locus[0].lambda, locus.at(-1).lambda], [380, 700]);
+    // The CIE's published chromaticities of three wavelengths, to four decimals.
+    for (const [lambda, x, y] of [[380, 0.1741, 0.0050], [520, 0.0743, 0.8338], [700, 0.7347, 0.2653]]) {
+        const point = locus[lambda - 380];
+        close(point.x, x, 0.00005, `x at ${lambda} nm`);
+        close(point.y, y, 0.00005, `y at ${lambda} nm`);
     }
-    // Its peak in y: the CIE's lies near 520 nm at y 0.83.
-    const top = locus.reduce((a, b) => (b.y > a.y ? b : a));
-    assert.ok(top.lambda >= 515 && top.lambda <= 525 && top.y > 0.81 && top.y < 0.84, JSON.stringify(top));
+    // Inside, on or near the locus, each worked from the table: D65; the display standards'
+    // primaries, BT.2020's and DCI-P3's red on the locus, some 0.0003 outside its polygon of 1 nm
+    // steps as printed to three decimals.
+    const near = [
+        [d65, 0], [[0.640, 0.330], 0], [[0.210, 0.710], 0], [[0.680, 0.320], 0.000121], [[0.708, 0.292], 0.000035],
+        [[0.170, 0.797], 0.000284], [[0.131, 0.046], 0.000247], [[0.735, 0.265], 0.000438], [[0.070, 0.834], 0.001047],
+        [[0.736, 0.264], 0.001853], [[0.000, 0.500], 0.011848], [[0.300, 0.000], 0.057526],
+    ];
+    for (const [point, distance] of near) {
+        close(distance_outside_locus(point), distance, 0.000001, `${point}`);
+    }
 });
 
 test('the diagram\'s extent grows by tenths to hold every given point', () => {

@@ -9,8 +9,10 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { bytes_of_text, split_lines, text_of_bytes, unwrapped, wrapping_of } from '../../../viewer/copied_text.mjs';
-import { find_reports } from '../../../viewer/found_reports.mjs';
+import {
+    blank, bytes_of_text, fence_end, open_fence, split_lines, text_of_bytes, unquoted, unwrapped, wrapping_of,
+} from '../../../viewer/copied_text.mjs';
+import { find_reports, found_line } from '../../../viewer/found_reports.mjs';
 import { load_reader, text_reader } from '../../../viewer/reader.mjs';
 
 const reader = text_reader(await load_reader(readFileSync(process.env.NITSCOPE_READER_WASM)));
@@ -80,8 +82,16 @@ test('each way a report arrives, undone, with notes that say so', () => {
         const reading = newest(c.text);
         assert.equal(text_of_bytes(reading.bytes), hdr, c.what);
         assert.equal(reading.failure_line, null, c.what);
-        assert.equal(reading.notes.length, c.notes.length, `${c.what}: ${reading.notes.join(' / ')}`);
-        c.notes.forEach((note, i) => assert.match(reading.notes[i], note, c.what));
+        // Which lines were read is said apart from the steps, where the text was more than a report.
+        const notes = c.notes.filter((note) => !note.source.startsWith('^Read line'));
+        const extent = c.notes.find((note) => note.source.startsWith('^Read line'));
+        assert.equal(reading.notes.length, notes.length, `${c.what}: ${reading.notes.join(' / ')}`);
+        notes.forEach((note, i) => assert.match(reading.notes[i], note, c.what));
+        if (extent === undefined) {
+            assert.equal(reading.extent, null, c.what);
+        } else {
+            assert.match(reading.extent.text, extent, c.what);
+        }
     }
 });
 
@@ -103,7 +113,7 @@ test('the failure line and the prompt after a report, wherever it stands', () =>
     const no_adapter = newest('C:\\>nitscope.exe\r\nFailed to create DXGI factory: 0x887a0004\r\n\r\nC:\\>');
     assert.equal(no_adapter.bytes.length, 0, 'a walk that failed before any adapter reports none');
     assert.equal(no_adapter.failure_line, 'Failed to create DXGI factory: 0x887a0004');
-    assert.match(no_adapter.notes.join(' / '), /Read line 2 of the text: a failure line, with no adapter before it/);
+    assert.match(no_adapter.extent.text, /^Read line 2 of the text: a failure line, with no adapter before it/);
 });
 
 test('a text that nitscope wrote is never changed: a name that ends in a blank stays whole', () => {
@@ -165,7 +175,7 @@ test('a text with several reports: each with its own tail and notes, oldest firs
     const twice = found(console_twice);
     assert.equal(twice.reports.length, 2);
     assert.deepEqual(twice.reports.map((r) => [r.first_line, r.before, r.after]), [[4, 3, 1], [44, 1, 1]]);
-    assert.match(twice.reports[1].reading.notes.join(' / '), /Read lines 45 to 82/);
+    assert.match(twice.reports[1].reading.extent.text, /^Read lines 45 to 82/);
 });
 
 test('the steps on their own', () => {
@@ -179,6 +189,83 @@ test('the steps on their own', () => {
     assert.equal(unwrapped('Regards', wrapping), null, 'a line outside the quote');
     assert.equal(unwrapped('>  Device', wrapping).text, 'Device', 'no more indentation is taken than the line has');
     assert.equal(bytes_of_text(text_of_bytes(new Uint8Array([0, 0x7f, 0x80, 0xff]))).join(), '0,127,128,255');
+    // A quote prefix may stand after up to three spaces, as Markdown has it.
+    assert.equal(wrapping_of('   > Adapter 0:').quote, '   > ');
+    assert.equal(wrapping_of('    > Adapter 0:').quote, '');
+    // An empty quoted line of the quote's own depth is a blank line; one of another depth ends it.
+    assert.equal(unquoted('>', '> '), '');
+    assert.equal(unquoted('> >', '> > '), '');
+    assert.equal(unquoted('>>', '> '), null);
+    assert.equal(unquoted('>', '> > '), null);
+    // A backtick fence whose info string holds a backtick is no fence (it is inline code); a fence
+    // line with an info string opens a fence and never closes one.
+    const fence_lines = (...texts) => texts.map((content) => ({ content, end: '\n' }));
+    assert.equal(open_fence(fence_lines('\x60\x60\x60te\x60xt', 'Adapter 0:'), 0, 1, ''), null);
+    assert.deepEqual(open_fence(fence_lines('~~~te\x60xt', 'Adapter 0:'), 0, 1, ''), { line: 0, marker: '~~~', info: 'te\x60xt' });
+    const fence = open_fence(fence_lines('\x60\x60\x60', 'Adapter 0:'), 0, 1, '');
+    assert.equal(fence_end(fence_lines('Adapter 0:', '\x60\x60\x60text', '\x60\x60\x60'), 0, fence, ''), 2);
+    assert.equal(fence_end(fence_lines('Adapter 0:', '\x60\x60'), 0, fence, ''), 2, 'a shorter fence closes nothing');
+    // Blank: spaces and tabs, however many.
+    for (const [text, is_blank] of [['', true], ['\t\t', true], [' \t ', true], [' x', false], ['\xc2\xa0', false]]) {
+        assert.equal(blank(text), is_blank, JSON.stringify(text));
+    }
+});
+
+// Faults that a person would see: each of these passed the tests above when it was planted.
+test('the reader\'s bound on a report, what a padded copy lost, and what messages show', () => {
+    // A report whose region passes the reader's bound is refused; one exactly at it is read.
+    for (const [most, read] of [[hdr.length, true], [hdr.length - 1, false]]) {
+        const result = find_reports(hdr, { ...reader, max_size: most });
+        const report = result.reports[0];
+        assert.equal(Boolean(report.reading), read, `a bound of ${most} bytes`);
+        if (!read) {
+            assert.match(report.refused, new RegExp(`^The report at line 1 goes on past the ${most} bytes that the reader`));
+        }
+    }
+    // What a padded copy lost is kept apart, so that a link made of the reading carries it.
+    const padded = newest(each_line((l) => l.padEnd(80)));
+    assert.deepEqual(padded.lost, padded.notes.filter((note) => /has lost it too/.test(note)));
+    assert.equal(padded.lost.length, 1);
+    assert.deepEqual(newest(hdr).lost, []);
+
+    const utf8 = (text) => Buffer.from(text, 'utf8').toString('latin1');
+    const cases = [
+        {
+            what: 'a rendered copy that starts after "Adapter 0:"',
+            text: lf(hdr).slice(lf(hdr).indexOf('  Device Name')).replace(/^ +/gm, ''),
+            message: /^The text holds lines of a report \(line 1: "Device Name: Example GPU é™"\) but not its first line, "Adapter 0:"/,
+        },
+        {
+            // Counted in characters: 40 of them are 65 bytes.
+            what: 'a wrapped line that holds a name beyond ASCII',
+            text: utf8(Buffer.from(lf(hdr).replace('Example GPU \xc3\xa9\xe2\x84\xa2', utf8('é'.repeat(30))), 'latin1').toString('utf8')
+                .split('\n').flatMap((l) => (l.length > 40 ? [l.slice(0, 40), l.slice(40)] : [l])).join('\n')),
+            message: /^The report at line 1 has lines broken in two: line 2 is 40 characters long and line 3 goes on with it, as a console window 40 columns wide/,
+        },
+        {
+            what: 'a long line in a message, cut at 80 characters',
+            text: `  Device Name: ${'x'.repeat(100)}\r\n`,
+            message: new RegExp(`\\(line 1: "  Device Name: ${'x'.repeat(80 - 15)}…"\\)`),
+        },
+    ];
+    for (const c of cases) {
+        const result = found(c.text);
+        const refused = result.refused ?? result.reports.at(-1).refused;
+        assert.match(refused, c.message, c.what);
+    }
+});
+
+test('where a reading was found, in one line', () => {
+    const cases = [
+        { text: `Here it is:\n\n\x60\x60\x60text\n${lf(hdr)}\x60\x60\x60\n`, line: 'Read from a Markdown code block in the pasted text, lines 4 to 41: 3 steps' },
+        { text: `On Monday, A wrote:\n${each_line((l) => `> ${l}`)}`, line: 'Read from a quote in the pasted text, lines 2 to 39: 3 steps' },
+        { text: `${cmd_banner}${hdr}\r\nC:\\Users\\me>`, line: 'Read from the pasted text, lines 5 to 42: 2 steps' },
+        { text: lf(hdr), line: 'Read from the pasted text: 1 step' },
+        { text: 'C:\\>nitscope.exe\r\nFailed to create DXGI factory: 0x887a0004\r\n', line: 'Read from the pasted text, line 2: 1 step' },
+    ];
+    for (const c of cases) {
+        assert.equal(found_line(newest(c.text), 'the pasted text'), c.line);
+    }
 });
 
 // However many reports a text holds, each line is read for a few of them at most: a text as large

@@ -50,6 +50,7 @@ test('a fragment that is not a whole link of this page is refused with what is w
         { what: 'another version', fragment: 'r2=AAAA.4', error: /^The link was made by another version of the page \(r2\)/ },
         { what: 'not base64url', fragment: `r1=${data.slice(0, 10)}+/=${data.slice(13)}.${data.length}`, error: /^The link holds characters that no link/ },
         { what: 'cut short', fragment: good.slice(0, good.length - 40), error: /^The link was cut short: its end is missing\./ },
+        { what: 'one character short', fragment: `r1=${data.slice(0, -1)}.${data.length}`, error: new RegExp(`^The link was cut short: it holds ${data.length - 1} of its ${data.length} characters`) },
         { what: 'cut inside its count', fragment: `r1=${data.slice(0, -5)}.${data.length}`, error: new RegExp(`^The link was cut short: it holds ${data.length - 5} of its ${data.length} characters`) },
         { what: 'more characters than its count', fragment: `r1=${data}.${data.length - 1}`, error: new RegExp(`^The link's reading does not decode: it holds ${data.length} characters where it says ${data.length - 1}`) },
         { what: 'not deflated', fragment: `r1=${base64url(Buffer.from('hello, world'))}.16`, error: /^The link's reading does not inflate/ },
@@ -60,6 +61,8 @@ test('a fragment that is not a whole link of this page is refused with what is w
         { what: 'a reading larger than any report', fragment: huge, error: /^The link holds a reading of more than/ },
         { what: 'not the page\'s JSON', fragment: await fragment_of({ text: 'Adapter 0:' }), error: /^The link's reading is not one that the page writes/ },
         { what: 'no readings', fragment: await fragment_of({ readings: [] }), error: /^The link's reading is not one that the page writes/ },
+        { what: 'notes that are not strings', fragment: await fragment_of({ readings: [{ text: 'Adapter 0:', lost: [1] }] }), error: /^The link's reading is not one that the page writes/ },
+        { what: 'notes that are no list', fragment: await fragment_of({ readings: [{ text: 'Adapter 0:', lost: 'x' }] }), error: /^The link's reading is not one that the page writes/ },
     ];
     // A bomb: zeros that inflate past the bound, with its count, so that only inflating can stop it.
     const bomb = cases.find((c) => c.what === 'inflating past its bound');

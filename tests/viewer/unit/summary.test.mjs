@@ -43,11 +43,15 @@ test('the summary: a row for every output, names kept as text', () => {
         ],
     };
     const lines = summary_markdown(fields).trimEnd().split('\n');
-    assert.equal(lines.length, 4);
-    assert.equal(lines[0], '| Output | Adapter | HDR | Min | Max | Full-frame | sRGB xy | DCI-P3 xy | BT.2020 xy | Δu′v′ |');
-    assert.equal(lines[1], '| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |');
-    assert.equal(lines[2], '| 0.0 \\\\\\\\.\\\\DISPLAY1 | GPU \\| with a pipe | HDR | 0.05 nits | 600 nits | 400 nits | 100.0 % | 73.7 % | 52.9 % | 0.0002 |');
-    assert.equal(lines[3], '| 0.1 a\\*b\\_c | GPU \\| with a pipe | SDR | not reported | not reported | not reported | not reported | not reported | not reported | not reported |');
+    assert.deepEqual(lines.slice(0, 4), [
+        '| Output | Adapter | HDR | Min (nits) | Max (nits) | Full frame (nits) | sRGB xy | DCI-P3 xy | BT.2020 xy | Δu′v′ | DisplayHDR (reported) | Findings |',
+        '| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |',
+        '| 0.0 \\\\\\\\.\\\\DISPLAY1 | GPU \\| with a pipe | HDR | 0.05 | 600 | 400 | 100.0 % | 73.7 % | 52.9 % | 0.0002 | none | none |',
+        '| 0.1 a\\*b\\_c | GPU \\| with a pipe | SDR | not reported | not reported | not reported | not reported | not reported | not reported | not reported | not reported | 1 note |',
+    ]);
+    // Below the table, each output's findings by id and text.
+    assert.deepEqual(lines.slice(4, 7), ['', '0.1 a\\*b\\_c:', '- \x60no-colour-data\x60 (note): No primary and no white point is reported (each is 0.000, 0.000): apps get no colour data for this display. Remote sessions, virtual machines, Wine, older drivers and displays whose EDID carries none report so.']);
+    assert.equal(lines.length, 7);
 });
 
 test('the words for vendors, colour spaces and the desktop', () => {
@@ -67,5 +71,5 @@ test('the summary keeps names as text and says n/a where a figure cannot be made
     const markdown = summary_markdown(fields);
     assert.ok(markdown.endsWith('|\n'), 'it ends with a line end');
     const row = markdown.split('\n')[2];
-    assert.equal(row, '| 0.0 \\\\\\\\.\\\\DISPLAY1 | a\\`b \\[c\\] \\<d\\> | HDR | 0.05 nits | 600 nits | 400 nits | n/a | n/a | n/a | n/a |');
+    assert.equal(row, '| 0.0 \\\\\\\\.\\\\DISPLAY1 | a\\`b \\[c\\] \\<d\\> | HDR | 0.05 | 600 | 400 | n/a | n/a | n/a | n/a | n/a | none |');
 });
