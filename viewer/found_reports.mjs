@@ -222,8 +222,9 @@ export function find_reports(text, reader) {
         report.fence_lines.forEach((line) => fence_lines.add(line));
         reports.push({ ...report, first_line: at, before: loose(from, at) });
         // A refused report tells nothing of where it ends: the next report is the next that
-        // starts with an adapter, and a failure line before it is the refused report's.
-        from = report.reading ? Math.max(report.next, at + 1) : next_first_line(kinds, at + 1);
+        // starts with an adapter, and a failure line before it is the refused report's. A
+        // report's closing fence is its own, never the opening of the next one's.
+        from = report.reading ? Math.max(report.next, at + 1, (report.fence_lines[1] ?? -1) + 1) : next_first_line(kinds, at + 1);
         at = from - 1;
     }
     reports.forEach((report, i) => {

@@ -58,6 +58,11 @@ function clear_page() {
     page.link_box.hidden = true;
 }
 
+// A source ("the pasted text", a file's name) at the start of a sentence.
+function sentence_start(source) {
+    return source.startsWith('the ') ? `The ${source.slice(4)}` : source;
+}
+
 function show_message(text, status) {
     shown.before = shown.after = null;
     shown.waiting = false;
@@ -72,7 +77,7 @@ function reading_of(found, source, saving) {
     const { json, fields } = reader.fields(found.bytes);
     return {
         source, bytes: found.bytes, text: found.text, failure_line: found.failure_line, prompt: found.prompt,
-        notes: [...saving.notes, ...found.notes], lost: [...saving.lost, ...found.lost], json, fields,
+        notes: [...saving.notes, ...found.notes], lost: [...saving.lost, ...found.lost], extent: found.extent, place: found.place, json, fields,
     };
 }
 
@@ -113,7 +118,7 @@ function take_text(bytes, source) {
     if (previous?.reading) {
         const earlier = reports.length - 2;
         Object.assign(shown, { before: previous.reading, after: last.reading, waiting: false,
-            earlier_note: `${source} holds ${plural(reports.length, 'report')}: the last two are compared, the older as "before"${earlier > 0 ? `, and the ${plural(earlier, 'earlier one', 'earlier ones')} left out` : ''}.` });
+            earlier_note: `${sentence_start(source)} holds ${plural(reports.length, 'report')}: the last two are compared, the older as "before"${earlier > 0 ? `, and the ${plural(earlier, 'earlier one', 'earlier ones')} left out` : ''}.` });
     } else if (shown.waiting && reports.length === 1) {
         Object.assign(shown, { before: last.reading, waiting: false, earlier_note: null });
     } else {
@@ -127,7 +132,7 @@ function earlier_note(source, reports) {
         return null;
     }
     const refused = reports[reports.length - 2];
-    return `${source} holds ${plural(reports.length, 'report')}: the newest, the last, is shown. The one before it, at line ${refused.line + 1}, could not be read, so nothing is compared: ${refused.refused}`;
+    return `${sentence_start(source)} holds ${plural(reports.length, 'report')}: the newest, the last, is shown. The one before it, at line ${refused.line + 1}, could not be read, so nothing is compared: ${refused.refused}`;
 }
 
 // A text given to the compare picker: its last report becomes "after", and what was shown
@@ -141,7 +146,7 @@ function take_compared_text(bytes, source) {
     }
     const before = shown.after === null ? null : shown.before === null ? shown.after : shown.before;
     Object.assign(shown, { before, after: last.reading, waiting: before === null,
-        earlier_note: found.reports.length > 1 ? `${source} holds ${plural(found.reports.length, 'report')}: its last one is "after".` : null });
+        earlier_note: found.reports.length > 1 ? `${sentence_start(source)} holds ${plural(found.reports.length, 'report')}: its last one is "after".` : null });
     render();
 }
 

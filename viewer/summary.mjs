@@ -39,7 +39,7 @@ export function dynamic_range(output) {
     if (output.color_space === 0) {
         return { short: 'SDR', long: 'SDR (sRGB)' };
     }
-    return { short: output.color_space_name, long: `${output.color_space_name} (${output.color_space})` };
+    return { short: `other (${output.color_space})`, long: `${output.color_space_name} (${output.color_space})` };
 }
 
 function signed(value) {

@@ -12,6 +12,7 @@
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { createRequire } from 'node:module';
 import { createServer } from 'node:http';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -118,8 +119,17 @@ async function shown(page) {
             references: o.querySelectorAll('svg polygon.reference').length,
             gamut_rows: [...o.querySelectorAll('table')].filter((t) => t.caption.textContent.startsWith('Gamut'))
                 .flatMap((t) => [...t.tBodies[0].rows].map((r) => [...r.cells].map((c) => c.textContent))),
+            findings: [...o.querySelectorAll('.finding')].map((f) => ({
+                id: f.querySelector('.rule-id').textContent, level: f.classList.contains('problem') ? 'problem' : 'note',
+                mark: f.querySelector('.mark')?.textContent ?? null, text: f.textContent,
+            })),
+            tier: o.querySelector('.tier')?.textContent ?? null,
         })),
         overview: [...document.querySelectorAll('.overview tbody tr')].map((r) => [...r.cells].map((c) => c.textContent)),
+        overview_classes: [...document.querySelectorAll('.overview tbody tr')].map((r) => r.className),
+        // Where each reading was found, one line each, and the notes that stay open.
+        folded: [...document.querySelectorAll('#notes details')].map((d) => ({ summary: d.querySelector('summary').textContent, open: d.open })),
+        kept: [...document.querySelectorAll('#notes p.kept')].map((p) => p.textContent),
         // The overview stands above the first diagram.
         overview_first: (() => {
             const overview = document.querySelector('.overview');
@@ -166,8 +176,10 @@ const cmd_banner = 'Microsoft Windows [Version 10.0.22631.4460]\r\n(c) Microsoft
 function check_hdr_overview(view) {
     assert.ok(view.overview_first, 'the overview stands above the first diagram');
     assert.equal(view.overview.length, 2);
-    assert.deepEqual(view.overview[0], ['0: Example GPU é™', '0: \\\\.\\DISPLAY1', 'HDR', '10', '0.0005 nits', '1015.5 nits', '603.2 nits', '100.0 %', '99.7 %', '71.7 %', '0.0002']);
-    assert.deepEqual(view.overview[1].slice(0, 7), ['0: Example GPU é™', '1: \\\\.\\DISPLAY2', 'SDR', '8', '0.25 nits', '270 nits', '270 nits']);
+    assert.deepEqual(view.overview[0], ['0: Example GPU é™', '0: \\\\.\\DISPLAY1', 'HDR', '10', '0.0005', '1015.5', '603.2', '100.0 %', '99.7 %', '71.7 %', '0.0002',
+        'DisplayHDR 1000, True Black 600', 'none']);
+    assert.deepEqual(view.overview[1].slice(0, 7), ['0: Example GPU é™', '1: \\\\.\\DISPLAY2', 'SDR', '8', '0.25', '270', '270']);
+    assert.deepEqual(view.overview[1].slice(11), ['none', 'none']);
     view.outputs.forEach((output, i) => {
         assert.deepEqual(view.overview[i].slice(7, 10), output.gamut_rows.map((r) => r[1]), 'the coverage that the output\'s own table gives');
     });
@@ -178,13 +190,16 @@ function check_hdr_overview(view) {
 function check_calibration(view, sign = 1) {
     assert.equal(view.verdict, 'What changed is marked ≠ below.');
     assert.ok(view.overview_first, 'the overview stands above the first diagram');
-    const [bits, min, max] = sign > 0 ? ['10 → 12', '0.0005 nits → 0.0001 nits', '1015.5 nits → 800.2 nits'] : ['12 → 10', '0.0001 nits → 0.0005 nits', '800.2 nits → 1015.5 nits'];
+    const [bits, min, max] = sign > 0 ? ['10 → 12', '0.0005 → 0.0001', '1015.5 → 800.2'] : ['12 → 10', '0.0001 → 0.0005', '800.2 → 1015.5'];
     assert.deepEqual(view.overview[0].slice(3, 6), [bits, min, max]);
-    assert.equal(view.overview[1][5], '270 nits', 'one value where both agree');
+    assert.equal(view.overview[1][5], '270', 'one value where both agree');
     assert.equal(view.before_triangles, 2, 'each matched output\'s diagram holds the "before" triangle too');
     const changes = Object.fromEntries(view.changes.map((r) => [r[0].replace(/^≠ /, ''), r.slice(1)]));
     assert.deepEqual(Object.keys(changes), ['Bits per colour', 'Red primary', 'Green primary', 'Blue primary', 'White point',
-        'DCI-P3 coverage xy', 'BT.2020 coverage xy', 'Minimum luminance', 'Maximum luminance', 'Full-frame maximum luminance']);
+        'DCI-P3 coverage xy', 'BT.2020 coverage xy', 'Minimum luminance', 'Maximum luminance', 'Full-frame maximum luminance',
+        'DisplayHDR (by reported figures)']);
+    assert.deepEqual(changes['DisplayHDR (by reported figures)'].slice(0, 2), sign > 0 ? ['DisplayHDR 1000, True Black 600', 'DisplayHDR 600, True Black 600']
+        : ['DisplayHDR 600, True Black 600', 'DisplayHDR 1000, True Black 600']);
     const signed = (text) => (sign > 0 ? text : text.replace(/^[+-]/, (c) => (c === '+' ? '-' : '+')));
     assert.deepEqual(['Bits per colour', 'Minimum luminance', 'Maximum luminance', 'Full-frame maximum luminance'].map((f) => changes[f][2]),
         ['+2 bits', '-0.0004 nits', '-215.3 nits', '-3.2 nits'].map(signed));
@@ -332,6 +347,10 @@ const cases = [
         text: () => `${lines(hdr()).slice(0, -1).map((l) => l.padEnd(120)).join('\n')}\n${' '.repeat(120)}`,
         check(view) {
             assert.match(view.notes.join(' / '), /Took off the spaces and tabs that padded 38 lines/);
+            // What the padding may have taken stays open; the rest folds into one line.
+            assert.equal(view.kept.length, 1);
+            assert.match(view.kept[0], /a name that ended in a blank has lost it too/);
+            assert.deepEqual(view.folded, [{ summary: 'Read from the pasted text, lines 1 to 38: 2 steps', open: false }]);
             check_hdr_overview(view);
         },
     },
@@ -340,6 +359,8 @@ const cases = [
         text: () => `Here is the report:\n\n\`\`\`text\n${hdr().replaceAll('\r\n', '\n')}\`\`\`\n\nThanks!`,
         check(view) {
             assert.match(view.notes.join(' / '), /Took the report out of a Markdown code block \(```text\)/);
+            assert.deepEqual(view.folded, [{ summary: 'Read from a Markdown code block in the pasted text, lines 4 to 41: 4 steps', open: false }]);
+            assert.deepEqual(view.kept, []);
             check_hdr_overview(view);
         },
     },
@@ -357,9 +378,29 @@ const cases = [
         // The README's picture of a comparison: the overview and the first output compared.
         element_shot: ['.overview', '.output', 'compared'],
         check(view) {
-            assert.match(view.status, /^Compared before .* with after .*: changes are marked ≠\.$/);
+            assert.match(view.status, /^Compared before \(two-reports-in-one-file\.txt: 2 adapters, 2 outputs\) with after \(two-reports-in-one-file\.txt: 2 adapters, 2 outputs\)\.$/);
             assert.match(view.notes.join(' / '), /holds 2 reports: the last two are compared/);
             check_calibration(view);
+        },
+    },
+    {
+        what: 'an output for each finding, and a clean HDR10 display', channel: 'picker', text: () => report('findings'), shot: 'findings',
+        check(view) {
+            assert.equal(view.outputs.length, 13);
+            view.outputs.forEach((output, i) => {
+                const name = output.heading.replace(/^Output \d+: (\S+).*$/, '$1');
+                const expected = name === 'clean' ? [] : [name];
+                assert.deepEqual(output.findings.map((f) => f.id), expected, `output ${i}, ${name}: its findings`);
+                for (const finding of output.findings) {
+                    assert.match(finding.text, new RegExp(`Grounds: .*More in nitscope's source: docs/the-page\\.md#${finding.id}$`), name);
+                }
+                const problem = output.findings.some((f) => f.level === 'problem');
+                assert.equal(view.overview[i][12], expected.length === 0 ? 'none' : problem ? '1 problem' : '1 note', `${name}: the overview's count`);
+                assert.equal(view.overview_classes[i].includes('problem'), problem, `${name}: the row is marked`);
+            });
+            assert.match(view.outputs[0].text, /Findings: none\./);
+            assert.equal(view.overview[0][11], 'DisplayHDR 1000', 'the clean display reaches a DisplayHDR tier by its figures');
+            assert.match(view.outputs[0].tier, /By its reported figures: DisplayHDR 1000\.Short of DisplayHDR 1400: /);
         },
     },
     {
@@ -444,7 +485,7 @@ async function check_buttons(page) {
     const markdown = await page.evaluate(() => window.copied[0]);
     const rows = markdown.trimEnd().split('\n');
     assert.equal(rows.length, 4, markdown);
-    assert.match(rows[2], /^\| 0\.0 \\\\\\\\\.\\\\DISPLAY1 \| Example GPU é™ \| HDR \| 0\.0005 nits \| 1015\.5 nits \| 603\.2 nits \| /);
+    assert.match(rows[2], /^\| 0\.0 \\\\\\\\\.\\\\DISPLAY1 \| Example GPU é™ \| HDR \| 0\.0005 \| 1015\.5 \| 603\.2 \| .* \| DisplayHDR 1000, True Black 600 \| none \|$/);
     assert.match(await page.$eval('#action-note', (e) => e.textContent), /^Copied/);
 
     // A browser that refuses the clipboard: the table is shown for copying by hand.
@@ -535,7 +576,7 @@ async function check_opened(browser, url, expected, what) {
     await page.goto(url);
     await until(page, () => /^(Read|Compared|Could not)/.test(document.querySelector('#status').textContent));
     const view = await shown(page);
-    assert.match(view.notes.join(' / '), /Read from a link, like a pasted text/, what);
+    assert.match(view.status, /^(Read the link:|Compared before \(the link's before:)/, what);
     for (const key of ['overview', 'changes', 'verdict', 'diagrams', 'before_triangles', 'adapters']) {
         assert.deepEqual(view[key], expected[key], `${what}: ${key}`);
     }
@@ -677,10 +718,60 @@ async function check_dark(browser) {
     await page.screenshot({ path: path.join(args.shots, `${args.browser}-hdr-dark.png`), fullPage: true });
 }
 
+// The first screen of a laptop, 1366×768, given at the launch (Firefox ESR's driver cannot resize
+// a page later): a reading and a comparison pasted from an issue answer there, with the overview's
+// first rows in view, each output on one line, and where each report was found folded into one
+// line per reading. axe-core finds nothing on either.
+const first_screen = { width: 1366, height: 768 };
+const axe_source = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+async function check_first_screen(browser) {
+    const { page } = await open(browser);
+    const lf = (text) => text.replaceAll('\r\n', '\n');
+    const fenced = (text) => `\x60\x60\x60\n${lf(text)}\x60\x60\x60\n`;
+    const cases = [
+        { what: 'a reading', text: `Here is the report:\n\n${fenced(hdr())}`, folded: ['Read from a Markdown code block in the pasted text, lines 4 to 41: 3 steps'] },
+        {
+            what: 'a comparison', shot: 'compare', may_scroll: true, text: `Before:\n\n${fenced(hdr())}\nAfter the calibration:\n\n${fenced(report('calibrated'))}`,
+            folded: ['Before: Read from a Markdown code block in the pasted text, lines 4 to 41: 4 steps',
+                'After: Read from a Markdown code block in the pasted text, lines 47 to 84: 3 steps'],
+        },
+    ];
+    for (const c of cases) {
+        const view = await hand(page, 'paste', bytes_of(c.text), null);
+        assert.deepEqual(view.folded, c.folded.map((summary) => ({ summary, open: false })), c.what);
+        const screen = await page.evaluate(() => {
+            const frame = document.querySelector('.overview-frame');
+            const rows = [...frame.querySelectorAll('tbody tr')];
+            const line = parseFloat(getComputedStyle(rows[0].cells[1]).fontSize) * 1.45;
+            return {
+                height: window.innerHeight,
+                first_row_bottom: rows[0].getBoundingClientRect().bottom,
+                taller_than_a_line: rows.filter((r) => r.getBoundingClientRect().height >= 2 * line).map((r) => r.textContent),
+                overflow: frame.scrollWidth - frame.clientWidth,
+            };
+        });
+        await page.screenshot({ path: path.join(args.shots, `${args.browser}-first-screen${c.shot ? `-${c.shot}` : ''}.png`) });
+        assert.ok(screen.first_row_bottom <= screen.height, `${c.what}: the overview's first row ends at ${screen.first_row_bottom}, below the first screen`);
+        assert.deepEqual(screen.taller_than_a_line, [], `${c.what}: each output on one line`);
+        // A comparison's "before → after" cells may make the overview wider than the page; its
+        // frame then scrolls sideways, and no row wraps.
+        if (!c.may_scroll) {
+            assert.equal(screen.overflow, 0, `${c.what}: the overview is wider than the page by ${screen.overflow} px`);
+        }
+        // axe-core runs inside the page as the test's own script, beside the page's policy.
+        await page.evaluate(axe_source);
+        const violations = await page.evaluate(async () => (await window.axe.run(document)).violations
+            .map((v) => `${v.id}: ${v.help} (${v.nodes.length}: ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(', ')})`));
+        assert.deepEqual(violations, [], `${c.what}: axe-core`);
+    }
+    await page.close();
+}
+
 // A browser that puppeteer-core cannot drive at all is the test's limit, not the page's.
-async function launched(dark) {
+async function launched(dark, viewport = null) {
     try {
-        return await puppeteer.launch(kind.launch(dark));
+        return await puppeteer.launch({ ...kind.launch(dark), ...(viewport === null ? {} : { defaultViewport: viewport }) });
     } catch (error) {
         if (/unknown command|not supported|unsupported/i.test(error.message)) {
             let version = kind.executable;
@@ -727,6 +818,17 @@ async function main() {
         }
     } finally {
         await browser.close();
+    }
+    const small = await launched(false, first_screen);
+    try {
+        await check_first_screen(small);
+        console.log('ok the first screen of a laptop answers: a reading and a comparison');
+        ++passes;
+    } catch (error) {
+        console.log(`not ok the first screen of a laptop answers: ${error.message}`);
+        ++failures;
+    } finally {
+        await small.close();
     }
     // Dark mode: Chromium emulates it; Firefox is asked for it at its start.
     const dark_browser = await launched(true);

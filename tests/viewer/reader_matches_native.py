@@ -25,7 +25,7 @@ def made_reports(report_maker, work_dir):
     os.makedirs(broken, exist_ok=True)
     subprocess.run([report_maker, "broken", broken], check=True)
     paths = sorted(glob.glob(os.path.join(broken, "*.txt")))
-    for name in ("hdr", "calibrated", "edges", "markup", "largest"):
+    for name in ("hdr", "calibrated", "edges", "markup", "largest", "findings"):
         text = subprocess.run([report_maker, name], check=True, stdout=subprocess.PIPE).stdout
         path = os.path.join(work_dir, name + ".txt")
         with open(path, "wb") as out:

@@ -7,6 +7,8 @@
 //   edges    values that give no figures: a flat triangle, a vertex off the diagram, nan, inf
 //   markup   names that are markup
 //   largest  the most the reader holds: 32 adapters, 128 outputs, names filling their fields
+//   findings one output for each finding of the page's, named for its rule, and a clean HDR10
+//            display with BT.2020's primaries, which has none
 // report_maker broken DIR: writes each text of the reader's broken-report table to DIR/N.txt,
 // as it stands (CR LF where it has them).
 
@@ -165,6 +167,44 @@ void print_largest()
     }
 }
 
+// One output a finding: each a clean HDR10 display with BT.2020's primaries and D65, changed in
+// the one way that its rule finds, and named for it.
+void print_findings()
+{
+    DXGI_ADAPTER_DESC1 gpu = example_adapter_desc();
+    set_name(gpu.Description, u"Findings GPU");
+    print_adapter_block(0, &gpu);
+    struct finding_output {
+        const char16_t* name;
+        void (*change)(DXGI_OUTPUT_DESC1*);
+    };
+    const finding_output outputs[] = {
+        {u"clean", [](DXGI_OUTPUT_DESC1*) {}},
+        {u"hdr-low-bit-depth", [](DXGI_OUTPUT_DESC1* d) { d->BitsPerColor = 8; }},
+        {u"hdr-no-peak", [](DXGI_OUTPUT_DESC1* d) { set_luminances(d, 0.05f, 0.0f, 0.0f); }},
+        {u"peak-beyond-pq", [](DXGI_OUTPUT_DESC1* d) { set_luminances(d, 0.05f, 10000.1f, 600.0f); }},
+        {u"full-frame-above-peak", [](DXGI_OUTPUT_DESC1* d) { set_luminances(d, 0.05f, 400.0f, 600.0f); }},
+        {u"negative-luminance", [](DXGI_OUTPUT_DESC1* d) { set_luminances(d, -0.5f, 1000.0f, 600.0f); }},
+        {u"black-at-or-above-peak", [](DXGI_OUTPUT_DESC1* d) { set_luminances(d, 1000.0f, 1000.0f, 600.0f); }},
+        {u"impossible-chromaticity", [](DXGI_OUTPUT_DESC1* d) { d->RedPrimary[0] = 0.75f; d->RedPrimary[1] = 0.26f; }},
+        {u"white-outside-primaries", [](DXGI_OUTPUT_DESC1* d) { d->WhitePoint[0] = 0.15f; d->WhitePoint[1] = 0.7f; }},
+        // 1: scRGB, linear with BT.709 primaries.
+        {u"unexpected-colour-space", [](DXGI_OUTPUT_DESC1* d) { d->ColorSpace = static_cast<DXGI_COLOR_SPACE_TYPE>(1); }},
+        {u"hdr-display-in-sdr", [](DXGI_OUTPUT_DESC1* d) { d->ColorSpace = DXGI_COLOR_SPACE_RGB_FULL_G22_NONE_P709; }},
+        {u"no-colour-data", [](DXGI_OUTPUT_DESC1* d) { set_primaries(d, {0, 0, 0, 0, 0, 0, 0, 0}); }},
+        {u"not-on-desktop", [](DXGI_OUTPUT_DESC1* d) { d->AttachedToDesktop = FALSE; }},
+    };
+    int index = 0;
+    for (const finding_output& made : outputs) {
+        DXGI_OUTPUT_DESC1 desc = example_output_desc();
+        set_name(desc.DeviceName, made.name);
+        set_primaries(&desc, {0.708f, 0.292f, 0.170f, 0.797f, 0.131f, 0.046f, 0.3127f, 0.329f});
+        set_luminances(&desc, 0.05f, 1000.0f, 600.0f);
+        made.change(&desc);
+        print_output_block(index++, &desc);
+    }
+}
+
 } // namespace
 
 int write_broken_reports(const char* folder)
@@ -194,13 +234,13 @@ int main(int argc, char** argv)
     };
     const named_report reports[] = {
         {"hdr", print_hdr},       {"calibrated", print_calibrated}, {"edges", print_edges},
-        {"markup", print_markup}, {"largest", print_largest}};
+        {"markup", print_markup}, {"largest", print_largest},       {"findings", print_findings}};
     for (const named_report& report : reports) {
         if (argc == 2 && strcmp(argv[1], report.name) == 0) {
             report.print();
             return 0;
         }
     }
-    fputs("usage: report_maker hdr|calibrated|edges|markup|largest, or report_maker broken DIR\n", stderr);
+    fputs("usage: report_maker hdr|calibrated|edges|markup|largest|findings, or report_maker broken DIR\n", stderr);
     return 2;
 }

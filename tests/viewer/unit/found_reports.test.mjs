@@ -176,6 +176,10 @@ test('a text with several reports: each with its own tail and notes, oldest firs
     assert.equal(twice.reports.length, 2);
     assert.deepEqual(twice.reports.map((r) => [r.first_line, r.before, r.after]), [[4, 3, 1], [44, 1, 1]]);
     assert.match(twice.reports[1].reading.extent.text, /^Read lines 45 to 82/);
+    // Two fenced reports in an issue: each in its own code block, whose closing fence opens nothing.
+    const issue = found(`Before:\n\n\x60\x60\x60\n${lf(hdr)}\x60\x60\x60\n\nAfter:\n\n\x60\x60\x60text\n${lf(hdr)}\x60\x60\x60\n`);
+    assert.deepEqual(issue.reports.map((r) => [r.reading.place, r.before, r.after]), [['a Markdown code block', 1, 1], ['a Markdown code block', 1, 0]]);
+    assert.match(issue.reports[1].reading.notes[0], /\(\x60\x60\x60text\)\.$/);
 });
 
 test('the steps on their own', () => {

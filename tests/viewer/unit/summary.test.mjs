@@ -26,7 +26,7 @@ test('adapter and output facts', () => {
     assert.equal(dynamic_range(output({})).short, 'HDR');
     assert.equal(dynamic_range(output({ color_space: 0 })).short, 'SDR');
     assert.deepEqual(dynamic_range(output({ color_space: 1, color_space_name: 'DXGI_COLOR_SPACE_RGB_FULL_G10_NONE_P709' })),
-        { short: 'DXGI_COLOR_SPACE_RGB_FULL_G10_NONE_P709', long: 'DXGI_COLOR_SPACE_RGB_FULL_G10_NONE_P709 (1)' });
+        { short: 'other (1)', long: 'DXGI_COLOR_SPACE_RGB_FULL_G10_NONE_P709 (1)' });
     const facts = output_facts(output({}));
     assert.equal(facts.rectangle, '3840×2160 at left -1920, top +0');
     assert.equal(facts.desktop_mode, 'DXGI_FORMAT_R10G10B10A2_UNORM (24)');
