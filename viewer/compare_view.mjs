@@ -7,7 +7,9 @@ import { build_diagram } from './diagram.mjs';
 import { make, table } from './dom.mjs';
 import { finding_section } from './findings.mjs';
 import { output_reading, overview_cells } from './summary.mjs';
-import { adapter_facts_list, adapter_heading, badge, has_problem, no_outputs_text, output_view, picture, with_overview } from './report_view.mjs';
+import {
+    adapter_facts_list, adapter_heading, at_once, badge, has_problem, no_outputs_text, output_view, picture, with_overview,
+} from './report_view.mjs';
 
 // Changed rows stand out by a mark and by weight, not by colour alone.
 function changes_table(caption, rows) {
@@ -37,14 +39,20 @@ function findings_compared(findings) {
     return view;
 }
 
-function matched_output_view(pair) {
-    const { before, after } = pair;
+function matched_output_view(pair, later) {
+    const { after } = pair;
     const article = make('article', null, 'output compared');
     article.tabIndex = -1;
     const heading = make('h3', `Output ${after.output.index}: ${after.output.name}`);
     const range = pair.cells.range;
     heading.append(' ', range.includes('→') ? make('span', range, 'badge other') : badge(range));
     article.append(heading);
+    later(() => fill_matched_output_view(article, pair));
+    return article;
+}
+
+function fill_matched_output_view(article, pair) {
+    const { before, after } = pair;
     const changed = pair.rows.filter((r) => r.changed).length;
     article.append(make('p', `${pair.rule}${before.adapter !== after.adapter && pair.rows[0].changed ? '; its adapter changed' : ''}. ${changed === 0 ? 'Nothing of it changed.' : `${changed} of its fields changed.`}`, 'quiet'));
     article.append(findings_compared(pair.findings));
@@ -54,10 +62,9 @@ function matched_output_view(pair) {
     body.append(picture(svg, `nitscope-adapter${after.adapter.index}-output${after.output.index}-compared.svg`),
         changes_table('Before, after and the change', pair.rows));
     article.append(body);
-    return article;
 }
 
-function only_section(label, reading_part, rows) {
+function only_section(label, reading_part, rows, later) {
     const section = make('section', null, 'adapter only');
     section.append(make('h2', `Only ${label}`));
     section.append(make('p', `Found in the ${label} reading alone:`, 'quiet'));
@@ -71,8 +78,8 @@ function only_section(label, reading_part, rows) {
     }
     for (const { adapter, output } of reading_part.outputs) {
         const reading = output_reading(output);
-        const article = output_view(adapter, output, reading);
-        article.prepend(make('p', `On adapter ${adapter.index}: ${adapter.name}`, 'quiet'));
+        const article = output_view(adapter, output, reading, later);
+        article.append(make('p', `On adapter ${adapter.index}: ${adapter.name}`, 'quiet'));
         section.append(article);
         rows.push({
             cells: { ...overview_cells(adapter, output, reading), output: `only ${label}: ${output.index}: ${output.name}` }, section: article,
@@ -82,7 +89,8 @@ function only_section(label, reading_part, rows) {
     return section;
 }
 
-export function comparison_view(comparison) {
+// Two readings compared, with the overview above; what lies below it is drawn by `later`.
+export function comparison_view(comparison, later = at_once) {
     const view = make('div');
     const verdict = comparison.nothing_in_common
         ? 'These two readings have nothing in common: no display has the same device name in both, and no adapter the same PCI ids. They may come from two machines.'
@@ -96,7 +104,7 @@ export function comparison_view(comparison) {
     const outputs = make('section', null, 'adapter');
     outputs.append(make('h2', 'The outputs in both readings'));
     for (const pair of comparison.outputs) {
-        const article = matched_output_view(pair);
+        const article = matched_output_view(pair, later);
         outputs.append(article);
         const classes = [pair.rows.some((r) => r.changed) ? 'changed' : '', has_problem(pair.readings[1].findings) ? 'problem' : ''].filter(Boolean);
         rows.push({ cells: pair.cells, section: article, class_name: classes.length > 0 ? classes.join(' ') : null });
@@ -116,7 +124,7 @@ export function comparison_view(comparison) {
     }
     for (const [label, part] of [['before', comparison.only_before], ['after', comparison.only_after]]) {
         if (part.adapters.length + part.outputs.length > 0) {
-            sections.push(only_section(label, part, rows));
+            sections.push(only_section(label, part, rows, later));
         }
     }
     return with_overview(view, 'Every display at a glance: before → after where they differ', rows, sections);

@@ -9,6 +9,7 @@ import { text_of_bytes } from './copied_text.mjs';
 import { bytes_of_base64, inflated } from './deflate.mjs';
 import { make } from './dom.mjs';
 import { find_reports, found_line } from './found_reports.mjs';
+import { work_queue } from './later.mjs';
 import { is_link_fragment, link_bounds, link_fragment, readings_of_fragment } from './link.mjs';
 import { load_reader, text_reader } from './reader.mjs';
 import { reader_wasm_deflated, reader_wasm_size } from './reader_wasm.mjs';
@@ -48,7 +49,26 @@ function set_status(text) {
     page.status.textContent = text;
 }
 
+// What is still to be drawn of the page shown, below its overview.
+let drawing = null;
+
+function stop_drawing() {
+    drawing?.stop();
+    drawing = null;
+    delete document.body.dataset.drawing;
+}
+
+// A queue for what lies below the overview; the body says "drawing" until it is done, and the
+// measure "nitscope-drawn-all" says when.
+function start_drawing() {
+    stop_drawing();
+    drawing = work_queue();
+    document.body.dataset.drawing = 'true';
+    return drawing;
+}
+
 function clear_page() {
+    stop_drawing();
     for (const part of [page.notes, page.failure, page.message, page.report, page.link_notes]) {
         part.replaceChildren();
     }
@@ -90,6 +110,17 @@ function readings_in(bytes, source) {
     const saving = undo_saving(bytes);
     if (saving.error !== null) {
         return { error: saving.error };
+    }
+    // A text as nitscope wrote it, the usual file, is one whole report: the reader says so at once,
+    // and nothing need be looked for in it.
+    if (saving.bytes.length > 0) {
+        const { json, fields } = reader.fields(saving.bytes);
+        if (fields.error === undefined) {
+            return { reports: [{ reading: {
+                source, bytes: saving.bytes, text: saving.bytes, failure_line: null, prompt: false, notes: saving.notes, lost: saving.lost,
+                extent: null, place: null, json, fields,
+            } }] };
+        }
     }
     const found = find_reports(text_of_bytes(saving.bytes), reader);
     if (found.refused !== null) {
@@ -202,31 +233,38 @@ function render() {
     for (const control of [page.swap, page.take_out_before, page.take_out_after]) {
         control.hidden = before === null;
     }
-    measure_when_drawn();
+    measure_when_drawn('nitscope-drawn');
+    const queue = start_drawing();
     if (before === null) {
-        page.report.append(reading_view(after.fields));
+        page.report.append(reading_view(after.fields, queue.later));
         set_status(shown.waiting
             ? `Read ${after.source} as "after": ${counts_of(after.fields)}. Open the report to compare it with, "before", with the first picker; until then it is shown alone.`
             : `Read ${after.source}: ${counts_of(after.fields)}.`);
-        return;
+    } else {
+        const comparison = compare_readings(before, after);
+        page.report.append(comparison_view(comparison, queue.later));
+        // The comparison's own verdict is its one headline.
+        set_status(`Compared before (${before.source}: ${counts_of(before.fields)}) with after (${after.source}: ${counts_of(after.fields)}).`);
     }
-    const comparison = compare_readings(before, after);
-    page.report.append(comparison_view(comparison));
-    // The comparison's own verdict is its one headline.
-    set_status(`Compared before (${before.source}: ${counts_of(before.fields)}) with after (${after.source}: ${counts_of(after.fields)}).`);
+    queue.start(() => {
+        delete document.body.dataset.drawing;
+        measure_when_drawn('nitscope-drawn-all');
+    });
 }
 
-// How long a text took from the moment it was in hand to the frame that shows it, by the page's
-// own clock, for the benchmark: the measure "nitscope-drawn".
+// How long a text took from the moment it was in hand to the frame that shows its answer (the
+// overview: "nitscope-drawn") and to the frame that shows all of it ("nitscope-drawn-all"), by the
+// page's own clock, for the benchmark.
 function mark_text_in_hand() {
     performance.clearMarks('nitscope-text');
     performance.clearMeasures('nitscope-drawn');
+    performance.clearMeasures('nitscope-drawn-all');
     performance.mark('nitscope-text');
 }
 
-function measure_when_drawn() {
+function measure_when_drawn(name) {
     // A frame's callbacks run before it is painted; a task queued from one runs after.
-    requestAnimationFrame(() => setTimeout(() => performance.measure('nitscope-drawn', 'nitscope-text')));
+    requestAnimationFrame(() => setTimeout(() => performance.measure(name, 'nitscope-text')));
 }
 
 function summary_of_shown() {

@@ -110,14 +110,23 @@ export function picture(svg, file_name) {
     return node;
 }
 
-// One output's section; `reading` is output_reading's of it, where the caller has it.
-export function output_view(adapter, output, reading = output_reading(output)) {
+// Runs a task now: where nothing is to wait for the first frame.
+export const at_once = (task) => task();
+
+// One output's section; `reading` is output_reading's of it, where the caller has it. Its heading
+// is made at once, the rest by `later` (at_once, or a work_queue's).
+export function output_view(adapter, output, reading = output_reading(output), later = at_once) {
     const article = make('article', null, 'output');
     article.tabIndex = -1;
     const facts = output_facts(output);
     const heading = make('h3', `Output ${output.index}: ${output.name}`);
     heading.append(' ', badge(facts.range.short));
     article.append(heading);
+    later(() => fill_output_view(article, adapter, output, reading, facts));
+    return article;
+}
+
+function fill_output_view(article, adapter, output, reading, facts) {
     article.append(facts_list([
         ['Colour space', facts.range.long],
         ['Bits per colour', facts.bits],
@@ -132,7 +141,6 @@ export function output_view(adapter, output, reading = output_reading(output)) {
     figures.append(tier_view(reading.reach));
     body.append(picture(build_diagram(document, reading.figures, title), `nitscope-adapter${adapter.index}-output${output.index}.svg`), figures);
     article.append(body);
-    return article;
 }
 
 function figures_view(output, figures) {
@@ -178,8 +186,9 @@ export function has_problem(findings) {
 
 export const no_outputs_text = 'No outputs: no display is listed under this adapter (a render-only GPU, or a display that Windows lists under another adapter).';
 
-// Every adapter and output of one reading, with the overview above them.
-export function reading_view(fields) {
+// Every adapter and output of one reading, with the overview above them; what lies below the
+// overview is drawn by `later`.
+export function reading_view(fields, later = at_once) {
     const view = make('div');
     if (fields.adapters.length === 0) {
         view.append(make('p', 'The report lists no adapters: DXGI enumerated none.'));
@@ -195,7 +204,7 @@ export function reading_view(fields) {
         }
         for (const output of adapter.outputs) {
             const reading = output_reading(output);
-            const article = output_view(adapter, output, reading);
+            const article = output_view(adapter, output, reading, later);
             section.append(article);
             rows.push({ cells: overview_cells(adapter, output, reading), section: article, class_name: has_problem(reading.findings) ? 'problem' : null });
         }

@@ -1,7 +1,9 @@
 // A benchmark, not a test: the page's size, and how long each browser here takes to read and
 // draw a typical report (one adapter, two outputs), the largest report that the reader holds (32
-// adapters, 128 outputs, names that fill their fields), and to compare two of the largest, from
-// the moment the file is handed to the page to the moment it says what it read.
+// adapters, 128 outputs, names that fill their fields), and to compare two of the largest,
+// findings and all: by the page's own clock, from the moment the text is in its hands to the frame
+// that shows the answer, the overview (its measure "nitscope-drawn"), and to the frame that shows
+// all of it ("nitscope-drawn-all").
 //   node benchmark.mjs --page nitscope-view.html --report-maker report_maker [--runs 5]
 
 import { execFileSync } from 'node:child_process';
@@ -52,15 +54,27 @@ for (const [name, kind] of Object.entries(browsers)) {
                 const page = await browser.newPage();
                 await page.goto(pathToFileURL(path.resolve(args.page)).href);
                 await page.waitForSelector('body[data-ready]');
-                const started = Date.now();
-                await (await page.$('#file')).uploadFile(file);
-                await until(page, () => /^(Read|Compared) /.test(document.querySelector('#status').textContent), null, 60000);
-                times.push(Date.now() - started);
+                // The text in a page just opened, and again in the same page, as when one report
+                // follows another: the first time, the browser also compiles the page's code.
+                const run_times = [];
+                for (let again = 0; again < 2; ++again) {
+                    await page.evaluate(() => {
+                        document.querySelector('#file').value = '';
+                        performance.clearMeasures();
+                    });
+                    await (await page.$('#file')).uploadFile(file);
+                    await until(page, () => performance.getEntriesByName('nitscope-drawn-all').length > 0, null, 60000);
+                    run_times.push(...await page.evaluate(() => ['nitscope-drawn', 'nitscope-drawn-all'].map((n) => performance.getEntriesByName(n)[0].duration)));
+                }
+                times.push(run_times);
                 await page.close();
             }
-            times.sort((a, b) => a - b);
-            console.log(`${name} (${await browser.version()}), ${what}: median ${times[times.length >> 1]} ms, fastest ${times[0]} ms, `
-                + `slowest ${times[times.length - 1]} ms over ${times.length} runs`);
+            const ms = (t) => `${t.toFixed(1)} ms`;
+            for (const [i, shows] of ['the overview', 'all of it', 'the overview, again', 'all of it, again'].entries()) {
+                const sorted = times.map((t) => t[i]).sort((a, b) => a - b);
+                console.log(`${name} (${await browser.version()}), ${what}, ${shows}: median ${ms(sorted[sorted.length >> 1])}, `
+                    + `fastest ${ms(sorted[0])}, slowest ${ms(sorted[sorted.length - 1])} over ${sorted.length} runs`);
+            }
         }
     } finally {
         await browser.close();

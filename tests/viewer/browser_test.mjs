@@ -159,10 +159,11 @@ async function mark(page) {
     });
 }
 
+// The page has answered, and drawn all that lies below its overview.
 async function settled(page, before) {
     await until(page, (old) => {
         const status = document.querySelector('#status').textContent;
-        return status !== old && !status.startsWith('Reading');
+        return status !== old && !status.startsWith('Reading') && document.body.dataset.drawing === undefined;
     }, before);
 }
 
@@ -574,7 +575,7 @@ async function made_link(page) {
 async function check_opened(browser, url, expected, what) {
     const { page, errors } = await watched_page(browser);
     await page.goto(url);
-    await until(page, () => /^(Read|Compared|Could not)/.test(document.querySelector('#status').textContent));
+    await until(page, () => /^(Read|Compared|Could not)/.test(document.querySelector('#status').textContent) && document.body.dataset.drawing === undefined);
     const view = await shown(page);
     assert.match(view.status, /^(Read the link:|Compared before \(the link's before:)/, what);
     for (const key of ['overview', 'changes', 'verdict', 'diagrams', 'before_triangles', 'adapters']) {
