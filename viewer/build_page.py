@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Builds nitscope-view.html, one file that holds the whole page: page.html with style.css, the
-JavaScript modules joined into one module script, a small classic script that says what a
-browser lacks where that module cannot run, and the reader's WebAssembly, deflated, as base64.
+JavaScript modules joined into one module script (both without their comments and indentation),
+a small classic script that says what a browser lacks where that module cannot run, and the
+reader's WebAssembly, deflated, as base64.
 Its Content-Security-Policy allows exactly those scripts and that style, by their SHA-256, and
 nothing from anywhere. The address where the page is published (its GitHub Pages site), if
 given, is where the links that it makes lead. The same inputs give the same bytes.
@@ -75,6 +76,12 @@ def compact(name, body):
     return "\n".join(lines) + "\n"
 
 
+def compact_style(style):
+    """The style without its comments, indentation and blank lines, which only its readers need."""
+    style = re.sub(r"/\*.*?\*/", "", style, flags=re.DOTALL)
+    return "".join(line.strip() + "\n" for line in style.splitlines() if line.strip())
+
+
 def variable_of(name):
     return "module_" + name[:-len(".mjs")]
 
@@ -124,7 +131,7 @@ def build(source_dir, wasm, version, published_at=""):
     with open(os.path.join(source_dir, FALLBACK), encoding="utf-8") as file:
         fallback = "\n" + file.read()
     with open(os.path.join(source_dir, "style.css"), encoding="utf-8") as file:
-        style = "\n" + file.read()
+        style = "\n" + compact_style(file.read())
     with open(os.path.join(source_dir, "page.html"), encoding="utf-8") as file:
         page = file.read()
     if "</script" in (script + fallback).lower() or "</style" in style.lower():

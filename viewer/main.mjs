@@ -8,9 +8,13 @@ import { comparison_view } from './compare_view.mjs';
 import { text_of_bytes } from './copied_text.mjs';
 import { bytes_of_base64, inflated } from './deflate.mjs';
 import { make } from './dom.mjs';
+import { files_of_entries } from './dropped_files.mjs';
 import { find_reports, found_line } from './found_reports.mjs';
+import { inventory_rows } from './inventory.mjs';
+import { inventory_view } from './inventory_view.mjs';
 import { work_queue } from './later.mjs';
 import { is_link_fragment, link_bounds, link_fragment, readings_of_fragment } from './link.mjs';
+import { many_files_bounds, read_machines } from './many_files.mjs';
 import { load_reader, text_reader } from './reader.mjs';
 import { reader_wasm_deflated, reader_wasm_size } from './reader_wasm.mjs';
 import { download, reading_view } from './report_view.mjs';
@@ -27,6 +31,7 @@ const page = {
     action_note: by_id('action-note'), summary_text: by_id('summary-text'), report: by_id('report'),
     swap: by_id('swap'), take_out_before: by_id('take-out-before'), take_out_after: by_id('take-out-after'),
     link_box: by_id('link-box'), link_text: by_id('link-text'), link_length: by_id('link-length'), link_notes: by_id('link-notes'),
+    folder: by_id('folder'), back: by_id('back'), reading_actions: by_id('reading-actions'),
 };
 
 // The largest text worth reading: a UTF-16 copy of the largest text the reader takes, and more.
@@ -44,6 +49,9 @@ const reader_started = start_reader();
 const shown = { before: null, after: null, waiting: false, earlier_note: null };
 // Each new text replaces what is shown; a slower read that finishes late is dropped.
 let generation = 0;
+// Many machines' reports, as their table shows them ({element, counts}), or null; a machine
+// opened from it shows the way back.
+let inventory = null;
 
 function set_status(text) {
     page.status.textContent = text;
@@ -134,6 +142,7 @@ function readings_in(bytes, source) {
 // A text given to the first picker, a drop or the text area: it starts afresh, but for an
 // "after" that waits for its "before". Two reports or more in it are compared, the last two.
 function take_text(bytes, source) {
+    inventory = null;
     const found = readings_in(bytes, source);
     if (found.error) {
         show_message(found.error, `Could not read ${source}.`);
@@ -230,6 +239,8 @@ function render() {
         page.notes.append(make('p', shown.earlier_note));
     }
     page.actions.hidden = false;
+    page.reading_actions.hidden = false;
+    page.back.hidden = inventory === null;
     for (const control of [page.swap, page.take_out_before, page.take_out_after]) {
         control.hidden = before === null;
     }
@@ -250,6 +261,23 @@ function render() {
         delete document.body.dataset.drawing;
         measure_when_drawn('nitscope-drawn-all');
     });
+}
+
+// The inventory of many machines, as it was left: none of the buttons of one reading.
+function show_inventory() {
+    clear_page();
+    Object.assign(shown, { before: null, after: null, waiting: false, earlier_note: null });
+    page.actions.hidden = false;
+    page.reading_actions.hidden = true;
+    page.back.hidden = true;
+    page.report.append(inventory.element);
+    set_status(inventory.status);
+}
+
+function open_machine(machine) {
+    Object.assign(shown, { before: null, after: machine.reading, waiting: false, earlier_note: null });
+    render();
+    window.scrollTo(0, 0);
 }
 
 // How long a text took from the moment it was in hand to the frame that shows its answer (the
@@ -401,9 +429,50 @@ async function read_file(file, take) {
     await when_ready(mine, () => take(bytes, file.name));
 }
 
+// Two files or more, or a folder, are many machines: `files` are [{file, path}].
+async function read_many(files, in_folder) {
+    const mine = ++generation;
+    page.paste.value = '';
+    await reader_started;
+    if (mine !== generation || reader === null) {
+        return when_ready(mine, () => {});
+    }
+    performance.mark('nitscope-files');
+    const read = await read_machines(files, in_folder, readings_in, {
+        text_most: reader.max_size * text_size_factor,
+        progress: (done, all) => set_status(`Read ${done.toLocaleString('en')} of ${all.toLocaleString('en')} files…`),
+        wanted: () => mine === generation,
+    });
+    if (read === null || mine !== generation) {
+        return;
+    }
+    const rows = inventory_rows(read.machines);
+    const all = { ...read, rows };
+    inventory = {
+        element: inventory_view(all, open_machine, (text, note) => copy_text(text, note, page.summary_text, 'The browser did not let the page copy: the summary is below, selected.')),
+        status: `Read ${plural(read.machines.length + read.refused.length, 'file')} into an inventory of ${plural(read.machines.length, 'machine')}.`,
+    };
+    show_inventory();
+    requestAnimationFrame(() => setTimeout(() => performance.measure('nitscope-inventory', 'nitscope-files')));
+}
+
+const picked = (input) => [...input.files].map((file) => ({ file, path: file.webkitRelativePath || file.name }));
+
 page.file.addEventListener('change', () => {
-    if (page.file.files.length > 0) {
+    if (page.file.files.length > 1) {
+        read_many(picked(page.file), false);
+    } else if (page.file.files.length > 0) {
         read_file(page.file.files[0], take_text);
+    }
+});
+page.folder.addEventListener('change', () => {
+    if (page.folder.files.length > 0) {
+        read_many(picked(page.folder), true);
+    }
+});
+page.back.addEventListener('click', () => {
+    if (inventory !== null) {
+        show_inventory();
     }
 });
 page.compare_file.addEventListener('change', () => {
@@ -446,7 +515,13 @@ document.addEventListener('drop', (event) => {
     event.preventDefault();
     document.body.classList.remove('dropping');
     const transfer = event.dataTransfer;
-    if (transfer.files.length > 0) {
+    // A folder's entries can be taken only while the drop is handled.
+    const entries = [...transfer.items].map((item) => item.webkitGetAsEntry?.() ?? null);
+    if (entries.some((entry) => entry?.isDirectory)) {
+        files_of_entries(entries.filter(Boolean), many_files_bounds.files).then((files) => read_many(files, true));
+    } else if (transfer.files.length > 1) {
+        read_many([...transfer.files].map((file) => ({ file, path: file.name })), false);
+    } else if (transfer.files.length > 0) {
         read_file(transfer.files[0], take_text);
     } else if (transfer.getData('text/plain') !== '') {
         take_typed(transfer.getData('text/plain'), 'the dropped text');
@@ -482,6 +557,7 @@ async function read_link(fragment) {
             readings.push(reading);
         }
         page.paste.value = '';
+        inventory = null;
         Object.assign(shown, { before: readings.length === 2 ? readings[0] : null, after: readings[readings.length - 1], waiting: false, earlier_note: null });
         render();
     });

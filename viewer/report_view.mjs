@@ -44,6 +44,9 @@ export function overview_table(caption, rows) {
             if (key === 'adapter') {
                 return clipped(row.cells.adapter);
             }
+            if (key === 'findings') {
+                return make('span', row.cells.findings, 'findings-count');
+            }
             return key === 'range' && !row.cells.range.includes('→') ? badge(row.cells.range) : row.cells[key];
         }),
     })));

@@ -14,7 +14,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { createServer } from 'node:http';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
@@ -160,10 +160,17 @@ async function mark(page) {
 }
 
 // The page has answered, and drawn all that lies below its overview.
+// A click that draws the page again: what lies below the overview comes after it.
+async function click_and_draw(page, selector) {
+    await page.click(selector);
+    await until(page, () => document.body.dataset.drawing === undefined);
+}
+
 async function settled(page, before) {
     await until(page, (old) => {
         const status = document.querySelector('#status').textContent;
-        return status !== old && !status.startsWith('Reading') && document.body.dataset.drawing === undefined;
+        // "Reading example.txt…", "Read 312 of 1,000 files…": not yet.
+        return status !== old && !status.endsWith('…') && document.body.dataset.drawing === undefined;
     }, before);
 }
 
@@ -539,11 +546,11 @@ async function check_compare_picker(page) {
     const saved = JSON.parse(await page.evaluate(() => window.saved[0].text()));
     const native = (name) => JSON.parse(readFileSync(path.join(args.reports, `${name}.json`), 'utf8'));
     assert.deepEqual(saved, { before: native('hdr'), after: native('calibrated') });
-    await page.click('#swap');
+    await click_and_draw(page, '#swap');
     const swapped = await shown(page);
     assert.match(swapped.status, /^Compared before \(after\.txt/);
     check_calibration(swapped, -1);
-    await page.click('#take-out-before');
+    await click_and_draw(page, '#take-out-before');
     const alone = await shown(page);
     assert.equal(alone.status, 'Read before.txt: 2 adapters, 2 outputs.');
     assert.equal(alone.before_triangles, 0);
@@ -604,7 +611,7 @@ async function check_links(browser, page) {
     // A second link in the same tab: one reading. A page behind another one draws no frames,
     // which a click waits for.
     await page.bringToFront();
-    await page.click('#take-out-before');
+    await click_and_draw(page, '#take-out-before');
     const single = await shown(page);
     const second = (await made_link(page)).link;
     const before = await mark(opened);
@@ -667,6 +674,158 @@ async function check_served(browser) {
         assert.deepEqual(errors, []);
         await page.close();
     });
+}
+
+// RFC 4180, as a spreadsheet reads it: the rows of a CSV saved with a byte-order mark.
+function csv_rows(text) {
+    assert.ok(text.startsWith('\ufeff'), 'a byte-order mark first');
+    const rows = [];
+    const pattern = /("(?:[^"]|"")*"|[^,\r\n"]*)(,|\r\n)/gy;
+    let row = [];
+    pattern.lastIndex = 1;
+    for (let match; (match = pattern.exec(text)) !== null;) {
+        row.push(match[1].startsWith('"') ? match[1].slice(1, -1).replaceAll('""', '"') : match[1]);
+        if (match[2] === '\r\n') {
+            rows.push(row);
+            row = [];
+        }
+        if (pattern.lastIndex === text.length) {
+            return rows;
+        }
+    }
+    throw new Error(`the CSV does not parse from ${pattern.lastIndex}`);
+}
+
+// Fifty files at once, as a lab's share holds them: 44 machines whose first display peaks at
+// 620.5 to 1050.5 nits, one with a display for each finding, one file with two reports (its
+// newest, after a calibration, counts), one adapter whose name starts a formula, and three files
+// refused (a broken report, bytes that are no text, a file far too large).
+function lab_files() {
+    const folder = path.join(work, 'lab');
+    mkdirSync(folder, { recursive: true });
+    const files = [];
+    const put = (name, bytes) => {
+        const file = path.join(folder, name);
+        writeFileSync(file, bytes);
+        files.push(file);
+    };
+    for (let n = 1; n <= 44; ++n) {
+        put(`PC-${n}.txt`, bytes_of(hdr().replace('1015.5 nits', `${610 + n * 10}.5 nits`)));
+    }
+    put('PC-findings.txt', bytes_of(report('findings')));
+    put('PC-twice.txt', bytes_of(`${hdr()}${report('calibrated')}`));
+    put('PC-formula.txt', bytes_of(hdr().replace('Example GPU \xc3\xa9\xe2\x84\xa2', '=SUM(1,2)')));
+    put('broken.txt', bytes_of(hdr().replace('10de:2684', '10DE:2684')));
+    put('binary.bin', Buffer.from(Array.from({ length: 4096 }, (_, i) => (i * 7919) % 256)));
+    put('huge.txt', Buffer.alloc(2 * 1024 * 1024, 0x41));
+    return { folder, files };
+}
+
+async function inventory_shown(page) {
+    return page.evaluate(() => ({
+        status: document.querySelector('#status').textContent,
+        counts: document.querySelector('.inventory .counts')?.textContent ?? null,
+        refused: [...document.querySelectorAll('.inventory .error-box li code')].map((c) => c.textContent),
+        notes: [...document.querySelectorAll('.inventory > p.quiet')].map((p) => p.textContent),
+        rows: [...document.querySelectorAll('.inventory tbody tr')].map((r) => [...r.cells].map((c) => c.textContent)),
+        headings: [...document.querySelectorAll('.inventory thead th')].map((th) => [th.textContent, th.getAttribute('aria-sort')]),
+        reading_buttons: !document.querySelector('#reading-actions').hidden,
+        back: !document.querySelector('#back').hidden,
+    }));
+}
+
+// Many files at once: the inventory, its counts, order, filter, a machine and the way back, and
+// what it saves.
+async function check_inventory(page) {
+    const { files } = lab_files();
+    await page.$eval('#paste', (area) => { area.value = ''; });
+    let before = await mark(page);
+    await (await page.$('#file')).uploadFile(...files);
+    await settled(page, before);
+    let view = await inventory_shown(page);
+    assert.equal(view.status, 'Read 50 files into an inventory of 47 machines.');
+    assert.equal(view.counts, '47 machines, 105 displays, 57 in HDR, 8 with a problem, 3 files refused ');
+    assert.deepEqual(view.refused.map((f) => path.basename(f)).sort(), ['binary.bin', 'broken.txt', 'huge.txt']);
+    assert.match(view.notes.join(' '), /1 file holds more than one report, and each gives its newest, the last: PC-twice\.txt \(2\)/);
+    assert.equal(view.rows.length, 105);
+    assert.deepEqual([view.reading_buttons, view.back], [false, false], 'no button of one reading');
+    const column = (title) => view.headings.findIndex(([text]) => text === title);
+    const max = column('Max (nits)');
+
+    // The brightest first, after two clicks on the heading; numbers as numbers, none last.
+    await page.click(`.inventory thead th:nth-child(${max + 1}) button`);
+    await page.click(`.inventory thead th:nth-child(${max + 1}) button`);
+    view = await inventory_shown(page);
+    assert.equal(view.headings[max][1], 'descending');
+    const peaks = view.rows.map((r) => r[max]);
+    assert.deepEqual(peaks.slice(0, 3), ['10000.1', '1050.5', '1040.5']);
+    const numbers = peaks.filter((p) => Number.isFinite(Number(p))).map(Number);
+    assert.deepEqual(numbers, [...numbers].sort((a, b) => b - a));
+    assert.equal(peaks.at(-1), 'not reported');
+
+    // The filter narrows the rows; a quick filter too.
+    await page.type('#inventory-filter', 'display2');
+    view = await inventory_shown(page);
+    assert.equal(view.rows.length, 46);
+    assert.match(view.counts, /\(showing 46 of 105 rows\)$/);
+    await page.$eval('#inventory-filter', (input) => { input.value = ''; input.dispatchEvent(new Event('input')); });
+    await page.click('.inventory label.quick:nth-of-type(2) input');
+    assert.equal((await inventory_shown(page)).rows.length, 8, 'with a problem');
+    await page.click('.inventory label.quick:nth-of-type(2) input');
+
+    // What is saved: the rows in the order shown, no cell that starts a formula.
+    await catch_saves(page);
+    await page.click('.inventory .actions button:nth-child(1)');
+    await page.click('.inventory .actions button:nth-child(2)');
+    await until(page, () => window.saved.length === 2);
+    const [csv, json] = await page.evaluate(async () => Promise.all(window.saved.map((blob) => blob.text())));
+    const saved = csv_rows(`\ufeff${csv.replace(/^\ufeff/, '')}`);
+    view = await inventory_shown(page);
+    assert.equal(saved.length, view.rows.length + 1);
+    saved.slice(1).forEach((fields, i) => {
+        const shown = view.rows[i].map((cell) => cell.replace(/ %$/, '').replace(/^[=+\-@\t\r]/, (c) => (/^-[\d.i]/.test(cell) ? c : `'${c}`)));
+        assert.deepEqual(fields, shown, `row ${i}`);
+        fields.forEach((field) => assert.ok(/^-(\d|inf$)/.test(field) || !/^[=+\-@\t\r]/.test(field), `${field} starts a formula`));
+    });
+    assert.ok(saved.slice(1).some((fields) => fields.includes('\'=SUM(1,2)')), 'the formula name, guarded');
+    const inventory_json = JSON.parse(json);
+    assert.equal(inventory_json.machines.length, 47);
+    assert.equal(inventory_json.refused.length, 3);
+    const findings = inventory_json.machines.find((m) => m.name === 'PC-findings');
+    assert.deepEqual(findings.fields, JSON.parse(readFileSync(path.join(args.reports, 'findings.json'), 'utf8')));
+
+    // A machine opens as one reading; the way back keeps the order.
+    before = await mark(page);
+    await page.evaluate(() => [...document.querySelectorAll('.inventory tbody th button')].find((b) => b.textContent === 'PC-twice').click());
+    await settled(page, before);
+    const machine = await shown(page);
+    assert.equal(machine.status, 'Read PC-twice: 2 adapters, 2 outputs.');
+    assert.equal(machine.overview[0][5], '800.2', 'the newest report of the file');
+    assert.deepEqual((await inventory_shown(page)).back, true);
+    await page.click('#back');
+    view = await inventory_shown(page);
+    assert.deepEqual([view.reading_buttons, view.back], [false, false], 'back in the inventory, no button of one reading');
+    assert.equal(view.headings[max][1], 'descending');
+    assert.equal(view.rows[0][max], '10000.1');
+    await page.screenshot({ path: path.join(args.shots, `${args.browser}-inventory.png`) });
+}
+
+// The folder picker, where the browser's driver can hand a folder to it.
+async function check_folder_picker(page) {
+    const { folder } = lab_files();
+    const before = await mark(page);
+    try {
+        await (await page.$('#folder')).uploadFile(folder);
+    } catch (error) {
+        return `the driver cannot hand a folder to the picker (${error.message.split('\n')[0]})`;
+    }
+    await settled(page, before);
+    const view = await inventory_shown(page);
+    if (view.status.startsWith('Read 50 files')) {
+        assert.equal(view.counts, '47 machines, 105 displays, 57 in HDR, 8 with a problem, 3 files refused ');
+        return null;
+    }
+    return `the driver handed the folder over as: ${view.status}`;
 }
 
 // The report that nitscope printed on this machine (CI's Windows runner) reads as the native
@@ -796,6 +955,7 @@ async function main() {
         for (const [what, check] of [['the buttons', () => check_buttons(page)],
             ['the page from a web server', () => check_served(browser)],
             ['a second report by the compare picker, swapped and taken out', () => check_compare_picker(page)],
+            ['many files at once: the inventory, sorted, filtered, saved, and a machine opened from it', () => check_inventory(page)],
             ['links made by the page, opened from the file and over HTTP', () => check_links(browser, page)],
             ['a browser that cannot run the module is told what it lacks', () => check_fallback(browser)],
             ...(args.report ? [['the report that nitscope printed here', () => check_report_here(page)]] : [])]) {
@@ -807,6 +967,16 @@ async function main() {
                 console.log(`not ok ${what}: ${error.message}`);
                 ++failures;
             }
+        }
+        const folder = await check_folder_picker(page).catch((error) => `not ok: ${error.message}`);
+        if (folder === null) {
+            console.log('ok a folder by the folder picker');
+            ++passes;
+        } else if (folder.startsWith('not ok')) {
+            console.log(`not ok a folder by the folder picker: ${folder}`);
+            ++failures;
+        } else {
+            console.log(`# skip a folder by the folder picker: ${folder}`);
         }
         // The page itself, and what it holds (its icon, a saved file): none leaves the machine.
         const requests = seen.requests.filter((url) => url !== page_url && !/^(blob|data):/.test(url));
