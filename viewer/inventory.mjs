@@ -3,7 +3,7 @@
 // the overview's, made by the same functions, so that a row never differs from a single
 // reading. Pure: machines in, rows and text out.
 
-import { adapter_facts, hex, output_reading, overview_cells, plural } from './summary.mjs';
+import { adapter_facts, cell, hex, output_reading, overview_cells, plural } from './summary.mjs';
 
 // A file's path, from a folder's reader or a picker: "lab/PC-042.txt".
 function parts_of(path) {
@@ -26,24 +26,24 @@ export function machine_names(paths, in_folder) {
 }
 
 // The columns: `kind` says how a column sorts ("text", "number", or "findings", by problems,
-// then notes); `csv` is its heading in a saved file, where the units stand.
+// then notes); `csv` is its heading in a saved file, where the units stand; `width` in rem.
 export const inventory_columns = [
-    { key: 'machine', title: 'Machine', csv: 'Machine', kind: 'text' },
-    { key: 'adapter', title: 'Adapter', csv: 'Adapter', kind: 'text' },
-    { key: 'vendor', title: 'Vendor', csv: 'Vendor', kind: 'text' },
-    { key: 'output', title: 'Output', csv: 'Output', kind: 'text' },
-    { key: 'range', title: 'HDR', csv: 'HDR', kind: 'text' },
-    { key: 'bits', title: 'Bits', csv: 'Bits per colour', kind: 'number' },
-    { key: 'min', title: 'Min (nits)', csv: 'Min luminance (nits)', kind: 'number' },
-    { key: 'max', title: 'Max (nits)', csv: 'Max luminance (nits)', kind: 'number' },
-    { key: 'full_frame', title: 'Full frame (nits)', csv: 'Max full-frame luminance (nits)', kind: 'number' },
-    { key: 'srgb', title: 'sRGB xy', csv: 'sRGB coverage xy (%)', kind: 'number' },
-    { key: 'p3', title: 'DCI-P3 xy', csv: 'DCI-P3 coverage xy (%)', kind: 'number' },
-    { key: 'bt2020', title: 'BT.2020 xy', csv: 'BT.2020 coverage xy (%)', kind: 'number' },
-    { key: 'white', title: 'Δu′v′ from D65', csv: 'White point Δu′v′ from D65', kind: 'number' },
-    { key: 'tier', title: 'DisplayHDR (reported)', csv: 'DisplayHDR (by reported figures)', kind: 'text' },
-    { key: 'findings', title: 'Findings', csv: 'Findings', kind: 'findings' },
-    { key: 'failure', title: 'Failure line', csv: 'Failure line', kind: 'text' },
+    { key: 'machine', title: 'Machine', csv: 'Machine', kind: 'text', width: 9 },
+    { key: 'adapter', title: 'Adapter', csv: 'Adapter', kind: 'text', width: 11 },
+    { key: 'vendor', title: 'Vendor', csv: 'Vendor', kind: 'text', width: 5 },
+    { key: 'output', title: 'Output', csv: 'Output', kind: 'text', width: 8 },
+    { key: 'range', title: 'HDR', csv: 'HDR', kind: 'text', width: 5 },
+    { key: 'bits', title: 'Bits', csv: 'Bits per colour', kind: 'number', width: 3.5 },
+    { key: 'min', title: 'Min (nits)', csv: 'Min luminance (nits)', kind: 'number', width: 5.5 },
+    { key: 'max', title: 'Max (nits)', csv: 'Max luminance (nits)', kind: 'number', width: 5.5 },
+    { key: 'full_frame', title: 'Full frame (nits)', csv: 'Max full-frame luminance (nits)', kind: 'number', width: 5.5 },
+    { key: 'srgb', title: 'sRGB xy', csv: 'sRGB coverage xy (%)', kind: 'number', width: 5.5 },
+    { key: 'p3', title: 'DCI-P3 xy', csv: 'DCI-P3 coverage xy (%)', kind: 'number', width: 5.5 },
+    { key: 'bt2020', title: 'BT.2020 xy', csv: 'BT.2020 coverage xy (%)', kind: 'number', width: 5.5 },
+    { key: 'white', title: 'Δu′v′ from D65', csv: 'White point Δu′v′ from D65', kind: 'number', width: 5.5 },
+    { key: 'tier', title: 'DisplayHDR (reported)', csv: 'DisplayHDR (by reported figures)', kind: 'text', width: 13 },
+    { key: 'findings', title: 'Findings', csv: 'Findings', kind: 'findings', width: 8 },
+    { key: 'failure', title: 'Failure line', csv: 'Failure line', kind: 'text', width: 16 },
 ];
 
 // A row of one machine: its cells by column key, whether it shows an HDR display or a problem,
@@ -173,11 +173,10 @@ export function summary_note(text) {
 // The counts, then a Markdown table of one row per machine: its displays, how many in HDR and how
 // many with a problem.
 export function inventory_summary(machines, rows, refused) {
-    const escape = (text) => text.replace(/[\\|\x60*_[\]<>]/g, (c) => `\\${c}`);
     const lines = [`${counts_text(inventory_counts(machines, rows, refused))}.`, '', '| Machine | Displays | In HDR | With a problem |', '| --- | --- | --- | --- |'];
     for (const machine of machines) {
         const mine = rows.filter((r) => r.machine === machine && r.cells.range !== '');
-        lines.push(`| ${escape(machine.name)} | ${mine.length} | ${mine.filter((r) => r.hdr).length} | ${mine.filter((r) => r.problem).length} |`);
+        lines.push(`| ${cell(machine.name)} | ${mine.length} | ${mine.filter((r) => r.hdr).length} | ${mine.filter((r) => r.problem).length} |`);
     }
     return `${lines.join('\n')}\n`;
 }

@@ -62,10 +62,17 @@ export function inventory_view(inventory, open, copy) {
         }),
     );
 
+    // Only the rows in view, and some on either side, are in the page: thousands of rows would
+    // take seconds to lay out at each sort. Spacer rows stand for the rest, and each row keeps to
+    // one line, so that all have one height.
     const table = make('table');
     table.append(make('caption', 'Every display of every machine'));
+    const columns = make('colgroup');
     const head = make('tr');
     const headings = inventory_columns.map((column) => {
+        const col = make('col');
+        col.style.width = `${column.width}rem`;
+        columns.append(col);
         const th = make('th');
         th.scope = 'col';
         th.append(button(column.title, () => {
@@ -79,15 +86,43 @@ export function inventory_view(inventory, open, copy) {
     const thead = make('thead');
     thead.append(head);
     const tbody = make('tbody');
-    table.append(thead, tbody);
-    const frame = make('div', null, 'overview-frame');
+    table.append(columns, thead, tbody);
+    const frame = make('div', null, 'inventory-frame');
     frame.append(table);
+    const [above, below] = [spacer(), spacer()];
 
-    const made = new Map(rows.map((row) => [row, row_element(row, open)]));
+    const made = new Map();
+    let row_height = 0;
+    let painting = false;
+    function paint() {
+        painting = false;
+        const height = row_height || 30;
+        const first = Math.max(0, Math.floor(frame.scrollTop / height) - 20);
+        const visible = state.shown.slice(first, first + Math.ceil(frame.clientHeight / height) + 40);
+        above.firstChild.style.height = `${first * height}px`;
+        below.firstChild.style.height = `${(state.shown.length - first - visible.length) * height}px`;
+        tbody.replaceChildren(above, ...visible.map((row, i) => {
+            if (!made.has(row)) {
+                made.set(row, row_element(row, open));
+            }
+            const tr = made.get(row);
+            tr.setAttribute('aria-rowindex', `${first + i + 2}`);
+            return tr;
+        }), below);
+        if (row_height === 0 && visible.length > 0) {
+            row_height = tbody.children[1].getBoundingClientRect().height;
+        }
+    }
+    frame.addEventListener('scroll', () => {
+        if (!painting) {
+            painting = true;
+            requestAnimationFrame(paint);
+        }
+    });
     function update() {
         const order = state.key === null ? rows : sorted_rows(rows, state.key, state.direction);
         state.shown = filtered_rows(order, state);
-        tbody.replaceChildren(...state.shown.map((row) => made.get(row)));
+        table.setAttribute('aria-rowcount', `${state.shown.length + 1}`);
         headings.forEach((th, i) => {
             if (inventory_columns[i].key === state.key) {
                 th.setAttribute('aria-sort', state.direction);
@@ -96,6 +131,8 @@ export function inventory_view(inventory, open, copy) {
             }
         });
         shown_count.textContent = state.shown.length === rows.length ? '' : `(showing ${state.shown.length} of ${rows.length} rows)`;
+        frame.scrollTop = 0;
+        paint();
     }
     filter.addEventListener('input', () => {
         state.text = filter.value;
@@ -110,6 +147,15 @@ export function inventory_view(inventory, open, copy) {
     update();
     view.append(counts, controls, actions, frame);
     return view;
+}
+
+function spacer() {
+    const tr = make('tr', null, 'spacer');
+    tr.setAttribute('aria-hidden', 'true');
+    const td = make('td');
+    td.colSpan = inventory_columns.length;
+    tr.append(td);
+    return tr;
 }
 
 function row_element(row, open) {
@@ -128,6 +174,7 @@ function row_element(row, open) {
         } else {
             cell.textContent = text;
             cell.className = column.key === 'findings' ? 'findings-count' : '';
+            cell.title = text;
         }
         tr.append(cell);
     }

@@ -109,11 +109,16 @@ function reading_of(found, source, saving) {
     };
 }
 
+// Why a text is not read at all.
+function too_long(source, size, unit = 'bytes') {
+    return `${sentence_start(source)} is ${size} ${unit} long, far more than any report of nitscope's: the reader takes ${reader.max_size} bytes of a report at most.`;
+}
+
 // The readings in a text, oldest first, each {reading} or {refused}; or {error}.
 function readings_in(bytes, source) {
     const most = reader.max_size * text_size_factor;
     if (bytes.length > most) {
-        return { error: `${source} is ${bytes.length} bytes long, far more than any report of nitscope's: the reader takes ${reader.max_size} bytes of a report at most.` };
+        return { error: too_long(source, bytes.length) };
     }
     const saving = undo_saving(bytes);
     if (saving.error !== null) {
@@ -314,7 +319,8 @@ function summary_of_shown() {
     return markdown_table(rows);
 }
 
-async function copy_text(text, done_note, field, refused_note) {
+// `what` was copied: "the table", "the link".
+async function copy_text(text, done_note, field, what) {
     try {
         await navigator.clipboard.writeText(text);
         page.action_note.textContent = done_note;
@@ -323,14 +329,13 @@ async function copy_text(text, done_note, field, refused_note) {
         field.value = text;
         field.hidden = false;
         field.select();
-        page.action_note.textContent = refused_note;
+        page.action_note.textContent = `The browser did not let the page copy: ${what} is below, selected.`;
     }
 }
 
 by_id('copy-summary').addEventListener('click', () => {
     if (shown.after !== null) {
-        copy_text(summary_of_shown(), 'Copied: a Markdown table, ready to paste into an issue.', page.summary_text,
-            'The browser did not let the page copy: the table is below, selected.');
+        copy_text(summary_of_shown(), 'Copied: a Markdown table, ready to paste into an issue.', page.summary_text, 'the table');
     }
 });
 
@@ -373,7 +378,7 @@ by_id('copy-link').addEventListener('click', async () => {
     }
     notes.push('The link holds the whole report: anyone who has it can read it, and it stays in browser history and wherever it is pasted.');
     page.link_notes.replaceChildren(...notes.map((note) => make('p', note)));
-    await copy_text(link, 'Copied the link.', page.link_text, 'The browser did not let the page copy: the link is below, selected.');
+    await copy_text(link, 'Copied the link.', page.link_text, 'the link');
 });
 
 page.swap.addEventListener('click', () => {
@@ -410,7 +415,7 @@ async function read_file(file, take) {
     const mine = ++generation;
     await reader_started;
     if (reader !== null && file.size > reader.max_size * text_size_factor) {
-        show_message(`${file.name} is ${file.size} bytes long, far more than any report of nitscope's: the reader takes ${reader.max_size} bytes of a report at most.`, `Did not read ${file.name}.`);
+        show_message(too_long(file.name, file.size), `Did not read ${file.name}.`);
         return;
     }
     set_status(`Reading ${file.name}…`);
@@ -449,7 +454,7 @@ async function read_many(files, in_folder) {
     const rows = inventory_rows(read.machines);
     const all = { ...read, rows };
     inventory = {
-        element: inventory_view(all, open_machine, (text, note) => copy_text(text, note, page.summary_text, 'The browser did not let the page copy: the summary is below, selected.')),
+        element: inventory_view(all, open_machine, (text, note) => copy_text(text, note, page.summary_text, 'the summary')),
         status: `Read ${plural(read.machines.length + read.refused.length, 'file')} into an inventory of ${plural(read.machines.length, 'machine')}.`,
     };
     show_inventory();
@@ -485,7 +490,7 @@ function take_typed(text, source) {
     const mine = ++generation;
     // A text far too long is refused before it is even encoded.
     if (reader !== null && text.length > reader.max_size * text_size_factor) {
-        show_message(`${source} is ${text.length} characters long, far more than any report of nitscope's.`, `Did not read ${source}.`);
+        show_message(too_long(source, text.length, 'characters'), `Did not read ${source}.`);
         return;
     }
     when_ready(mine, () => take_text(new TextEncoder().encode(text), source));

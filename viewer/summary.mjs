@@ -123,7 +123,7 @@ export function overview_cells(adapter, output, reading = output_reading(output)
 }
 
 // Markdown cells hold no line break, and a pipe or a backslash in a name must stay text.
-function cell(text) {
+export function cell(text) {
     // \x60 is the backtick, which starts inline code.
     return String(text).replace(/[\\|\x60*_[\]<>]/g, (c) => `\\${c}`).replace(/[\r\n]+/g, ' ');
 }

@@ -7,7 +7,7 @@
 //   node benchmark.mjs --page nitscope-view.html --report-maker report_maker [--runs 5]
 
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -76,6 +76,88 @@ for (const [name, kind] of Object.entries(browsers)) {
                     + `fastest ${ms(sorted[0])}, slowest ${ms(sorted[sorted.length - 1])} over ${sorted.length} runs`);
             }
         }
+    } finally {
+        await browser.close();
+    }
+}
+// Many files into the inventory: 1,000 files of a typical report (two outputs each), timed by the
+// page's clock from the files in hand to the inventory drawn, with the longest wait between two
+// frames while it reads (how responsive the page stays) and how many of its "Read N of M files"
+// lines were drawn; then sorting and filtering 4,000 rows (1,000 files of four outputs each), each
+// from the click or key to the frame that shows it.
+const typical = texts['a typical report'];
+const four_outputs = typical.replace(/(    Output 0:[\s\S]*)$/, (outputs) => outputs + outputs.replace('Output 0:', 'Output 2:').replace('Output 1:', 'Output 3:'));
+function lab_folder(name, text) {
+    const folder = path.join(work, name);
+    mkdirSync(folder);
+    return Array.from({ length: 1000 }, (_, i) => {
+        const file = path.join(folder, `PC-${i}.txt`);
+        writeFileSync(file, text, 'latin1');
+        return file;
+    });
+}
+const labs = { 'two outputs': lab_folder('two', typical), 'four outputs': lab_folder('four', four_outputs) };
+for (const [name, kind] of Object.entries(browsers)) {
+    if (unusable(kind) !== null) {
+        continue;
+    }
+    const browser = await puppeteer.launch(kind.launch());
+    try {
+        const reads = [];
+        const sorts = [];
+        for (let run = 0; run < Number(args.runs); ++run) {
+            const page = await browser.newPage();
+            await page.goto(pathToFileURL(path.resolve(args.page)).href);
+            await page.waitForSelector('body[data-ready]');
+            await page.evaluate(() => {
+                window.frames_seen = { last: performance.now(), longest: 0, progress: new Set() };
+                const frame = (now) => {
+                    const seen = window.frames_seen;
+                    seen.longest = Math.max(seen.longest, now - seen.last);
+                    seen.last = now;
+                    const status = document.querySelector('#status').textContent;
+                    if (/^Read \S+ of /.test(status)) {
+                        seen.progress.add(status);
+                    }
+                    if (performance.getEntriesByName('nitscope-inventory').length === 0) {
+                        requestAnimationFrame(frame);
+                    }
+                };
+                requestAnimationFrame(frame);
+            });
+            await (await page.$('#file')).uploadFile(...labs['two outputs']);
+            await until(page, () => performance.getEntriesByName('nitscope-inventory').length > 0, null, 120000);
+            reads.push(await page.evaluate(() => [performance.getEntriesByName('nitscope-inventory')[0].duration, window.frames_seen.longest, window.frames_seen.progress.size]));
+            await page.evaluate(() => { document.querySelector('#file').value = ''; performance.clearMeasures(); });
+            await (await page.$('#file')).uploadFile(...labs['four outputs']);
+            await until(page, () => performance.getEntriesByName('nitscope-inventory').length > 0, null, 120000);
+            sorts.push(await page.evaluate(async () => {
+                const drawn = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+                const timed = async (act) => {
+                    const start = performance.now();
+                    act();
+                    await drawn();
+                    return performance.now() - start;
+                };
+                const rows = document.querySelectorAll('.inventory tbody tr').length;
+                const max = [...document.querySelectorAll('.inventory thead button')].find((b) => b.textContent.startsWith('Max'));
+                const filter = document.querySelector('#inventory-filter');
+                const by_max = await timed(() => max.click());
+                const filtered = await timed(() => {
+                    filter.value = 'PC-1';
+                    filter.dispatchEvent(new Event('input'));
+                });
+                return [rows, by_max, filtered, document.querySelectorAll('.inventory tbody tr').length];
+            }));
+            await page.close();
+        }
+        const median = (list) => [...list].sort((a, b) => a - b)[list.length >> 1].toFixed(0);
+        const version = await browser.version();
+        console.log(`${name} (${version}), 1,000 files of two outputs into the inventory: median ${median(reads.map((r) => r[0]))} ms; `
+            + `the longest wait between two frames while it read: median ${median(reads.map((r) => r[1]))} ms; `
+            + `"Read N of 1,000 files" drawn ${median(reads.map((r) => r[2]))} times`);
+        console.log(`${name} (${version}), ${sorts[0][0]} rows: sorted by the maximum in a median ${median(sorts.map((s) => s[1]))} ms, `
+            + `filtered to ${sorts[0][3]} rows in ${median(sorts.map((s) => s[2]))} ms, each to the frame that shows it`);
     } finally {
         await browser.close();
     }

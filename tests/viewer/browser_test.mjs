@@ -582,7 +582,8 @@ async function made_link(page) {
 async function check_opened(browser, url, expected, what) {
     const { page, errors } = await watched_page(browser);
     await page.goto(url);
-    await until(page, () => /^(Read|Compared|Could not)/.test(document.querySelector('#status').textContent) && document.body.dataset.drawing === undefined);
+    // Not "Reading the link…": the page has answered, and drawn it all.
+    await until(page, () => /^(Read |Compared|Could not)/.test(document.querySelector('#status').textContent) && document.body.dataset.drawing === undefined);
     const view = await shown(page);
     assert.match(view.status, /^(Read the link:|Compared before \(the link's before:)/, what);
     for (const key of ['overview', 'changes', 'verdict', 'diagrams', 'before_triangles', 'adapters']) {
@@ -727,7 +728,11 @@ async function inventory_shown(page) {
         counts: document.querySelector('.inventory .counts')?.textContent ?? null,
         refused: [...document.querySelectorAll('.inventory .error-box li code')].map((c) => c.textContent),
         notes: [...document.querySelectorAll('.inventory > p.quiet')].map((p) => p.textContent),
-        rows: [...document.querySelectorAll('.inventory tbody tr')].map((r) => [...r.cells].map((c) => c.textContent)),
+        // The rows in the page: those in view and some on either side; spacers stand for the rest.
+        rows: [...document.querySelectorAll('.inventory tbody tr:not(.spacer)')].map((r) => [...r.cells].map((c) => c.textContent)),
+        first_row: Number(document.querySelector('.inventory tbody tr:not(.spacer)')?.getAttribute('aria-rowindex') ?? 0),
+        row_count: Number(document.querySelector('.inventory table')?.getAttribute('aria-rowcount') ?? 0) - 1,
+        filter: document.querySelector('#inventory-filter')?.value ?? null,
         headings: [...document.querySelectorAll('.inventory thead th')].map((th) => [th.textContent, th.getAttribute('aria-sort')]),
         reading_buttons: !document.querySelector('#reading-actions').hidden,
         back: !document.querySelector('#back').hidden,
@@ -747,7 +752,8 @@ async function check_inventory(page) {
     assert.equal(view.counts, '47 machines, 105 displays, 57 in HDR, 8 with a problem, 3 files refused ');
     assert.deepEqual(view.refused.map((f) => path.basename(f)).sort(), ['binary.bin', 'broken.txt', 'huge.txt']);
     assert.match(view.notes.join(' '), /1 file holds more than one report, and each gives its newest, the last: PC-twice\.txt \(2\)/);
-    assert.equal(view.rows.length, 105);
+    assert.equal(view.row_count, 105);
+    assert.ok(view.rows.length > 20 && view.rows.length < 105, `${view.rows.length} rows in the page, the rest in spacers`);
     assert.deepEqual([view.reading_buttons, view.back], [false, false], 'no button of one reading');
     const column = (title) => view.headings.findIndex(([text]) => text === title);
     const max = column('Max (nits)');
@@ -761,17 +767,26 @@ async function check_inventory(page) {
     assert.deepEqual(peaks.slice(0, 3), ['10000.1', '1050.5', '1040.5']);
     const numbers = peaks.filter((p) => Number.isFinite(Number(p))).map(Number);
     assert.deepEqual(numbers, [...numbers].sort((a, b) => b - a));
-    assert.equal(peaks.at(-1), 'not reported');
 
     // The filter narrows the rows; a quick filter too.
     await page.type('#inventory-filter', 'display2');
     view = await inventory_shown(page);
-    assert.equal(view.rows.length, 46);
+    assert.equal(view.row_count, 46);
+    assert.ok(view.rows.every((r) => r.join(' ').includes('DISPLAY2')));
     assert.match(view.counts, /\(showing 46 of 105 rows\)$/);
-    await page.$eval('#inventory-filter', (input) => { input.value = ''; input.dispatchEvent(new Event('input')); });
+    const filter_to = (text) => page.$eval('#inventory-filter', (input, value) => { input.value = value; input.dispatchEvent(new Event('input')); }, text);
+    await filter_to('');
     await page.click('.inventory label.quick:nth-of-type(2) input');
-    assert.equal((await inventory_shown(page)).rows.length, 8, 'with a problem');
+    assert.equal((await inventory_shown(page)).row_count, 8, 'with a problem');
     await page.click('.inventory label.quick:nth-of-type(2) input');
+    // Scrolled to its end, the table shows its last rows.
+    await page.$eval('.inventory-frame', (frame) => { frame.scrollTop = frame.scrollHeight; });
+    await until(page, () => Number(document.querySelector('.inventory tbody tr:not(.spacer)').getAttribute('aria-rowindex')) > 2);
+    view = await inventory_shown(page);
+    assert.equal(view.first_row - 2 + view.rows.length, 105, 'the last row is in the page');
+    assert.equal(view.rows.at(-1)[max], 'not reported');
+    await page.$eval('.inventory-frame', (frame) => { frame.scrollTop = 0; });
+    await until(page, () => Number(document.querySelector('.inventory tbody tr:not(.spacer)').getAttribute('aria-rowindex')) === 2);
 
     // What is saved: the rows in the order shown, no cell that starts a formula.
     await catch_saves(page);
@@ -781,12 +796,14 @@ async function check_inventory(page) {
     const [csv, json] = await page.evaluate(async () => Promise.all(window.saved.map((blob) => blob.text())));
     const saved = csv_rows(`\ufeff${csv.replace(/^\ufeff/, '')}`);
     view = await inventory_shown(page);
-    assert.equal(saved.length, view.rows.length + 1);
-    saved.slice(1).forEach((fields, i) => {
+    assert.equal(saved.length, view.row_count + 1);
+    saved.slice(1, view.rows.length + 1).forEach((fields, i) => {
         const shown = view.rows[i].map((cell) => cell.replace(/ %$/, '').replace(/^[=+\-@\t\r]/, (c) => (/^-[\d.i]/.test(cell) ? c : `'${c}`)));
         assert.deepEqual(fields, shown, `row ${i}`);
-        fields.forEach((field) => assert.ok(/^-(\d|inf$)/.test(field) || !/^[=+\-@\t\r]/.test(field), `${field} starts a formula`));
     });
+    for (const fields of saved.slice(1)) {
+        fields.forEach((field) => assert.ok(/^-(\d|inf$)/.test(field) || !/^[=+\-@\t\r]/.test(field), `${field} starts a formula`));
+    }
     assert.ok(saved.slice(1).some((fields) => fields.includes('\'=SUM(1,2)')), 'the formula name, guarded');
     const inventory_json = JSON.parse(json);
     assert.equal(inventory_json.machines.length, 47);
@@ -794,7 +811,8 @@ async function check_inventory(page) {
     const findings = inventory_json.machines.find((m) => m.name === 'PC-findings');
     assert.deepEqual(findings.fields, JSON.parse(readFileSync(path.join(args.reports, 'findings.json'), 'utf8')));
 
-    // A machine opens as one reading; the way back keeps the order.
+    // A machine opens as one reading; the way back keeps the order and the filter.
+    await filter_to('PC-twice');
     before = await mark(page);
     await page.evaluate(() => [...document.querySelectorAll('.inventory tbody th button')].find((b) => b.textContent === 'PC-twice').click());
     await settled(page, before);
@@ -806,13 +824,14 @@ async function check_inventory(page) {
     view = await inventory_shown(page);
     assert.deepEqual([view.reading_buttons, view.back], [false, false], 'back in the inventory, no button of one reading');
     assert.equal(view.headings[max][1], 'descending');
-    assert.equal(view.rows[0][max], '10000.1');
+    assert.deepEqual([view.filter, view.row_count, view.rows.map((r) => r[max])], ['PC-twice', 2, ['800.2', '270']]);
     await page.screenshot({ path: path.join(args.shots, `${args.browser}-inventory.png`) });
 }
 
 // The folder picker, where the browser's driver can hand a folder to it.
 async function check_folder_picker(page) {
     const { folder } = lab_files();
+    await page.bringToFront();
     const before = await mark(page);
     try {
         await (await page.$('#folder')).uploadFile(folder);
