@@ -5,10 +5,9 @@
 
 import { build_diagram } from './diagram.mjs';
 import { make, table } from './dom.mjs';
-import { finding_section } from './findings.mjs';
 import { output_reading, overview_cells } from './summary.mjs';
 import {
-    adapter_facts_list, adapter_heading, at_once, badge, has_problem, no_outputs_text, output_view, picture, with_overview,
+    adapter_facts_list, adapter_heading, at_once, badge, findings_view, has_problem, no_outputs_text, output_view, picture, with_overview,
 } from './report_view.mjs';
 
 // Changed rows stand out by a mark and by weight, not by colour alone.
@@ -17,26 +16,6 @@ function changes_table(caption, rows) {
         class_name: r.changed ? 'changed' : null,
         cells: [r.changed ? `≠ ${r.field}` : r.field, r.before, r.after, r.change],
     })));
-}
-
-// A matched output's findings, before and after, by id: each marked gone, new or still.
-function findings_compared(findings) {
-    const view = make('section', null, 'findings');
-    if (findings.length === 0) {
-        view.append(make('p', 'Findings: none, before or after.', 'quiet'));
-        return view;
-    }
-    view.append(make('h4', 'Findings, before and after'));
-    const list = make('ul');
-    for (const finding of findings) {
-        const item = make('li', null, `finding ${finding.level} ${finding.mark}`);
-        const head = make('p');
-        head.append(make('strong', finding.mark, 'mark'), ' ', make('code', finding.id, 'rule-id'), ` (${finding.level}${finding.mark === 'gone' ? ', before' : ''}): `, finding.text);
-        item.append(head, make('p', `Grounds: ${finding.grounds}. More in nitscope's source: ${finding_section(finding.id)}`, 'grounds'));
-        list.append(item);
-    }
-    view.append(list);
-    return view;
 }
 
 function matched_output_view(pair, later) {
@@ -55,7 +34,7 @@ function fill_matched_output_view(article, pair) {
     const { before, after } = pair;
     const changed = pair.rows.filter((r) => r.changed).length;
     article.append(make('p', `${pair.rule}${before.adapter !== after.adapter && pair.rows[0].changed ? '; its adapter changed' : ''}. ${changed === 0 ? 'Nothing of it changed.' : `${changed} of its fields changed.`}`, 'quiet'));
-    article.append(findings_compared(pair.findings));
+    article.append(findings_view(pair.findings, true));
     const body = make('div', null, 'output-body');
     const title = `adapter ${after.adapter.index}, output ${after.output.index} (${after.output.name}), before and after`;
     const svg = build_diagram(document, pair.readings[1].figures, title, pair.readings[0].figures);

@@ -2,7 +2,7 @@
 // functions of numbers, with no page and no DOM, so that Node's test runner checks them on
 // cases worked by hand.
 
-import { locus_first_wavelength, locus_scale, locus_xy } from './cie_locus.mjs';
+import { locus_first_wavelength, locus_scale, locus_steps } from './cie_locus.mjs';
 
 // The reference gamuts, with their x, y primaries in the order red, green, blue.
 export const references = [
@@ -205,8 +205,11 @@ export function format_contrast(ratio) {
 // The spectral locus in xy, every nanometre from 380 to 700, as the CIE's own table gives it.
 export function spectral_locus() {
     const points = [];
-    for (let i = 0; i < locus_xy.length; i += 2) {
-        points.push({ lambda: locus_first_wavelength + i / 2, x: locus_xy[i] / locus_scale, y: locus_xy[i + 1] / locus_scale });
+    let [x, y] = [0, 0];
+    for (let i = 0; i < locus_steps.length; i += 2) {
+        x += locus_steps[i];
+        y += locus_steps[i + 1];
+        points.push({ lambda: locus_first_wavelength + i / 2, x: x / locus_scale, y: y / locus_scale });
     }
     return points;
 }

@@ -443,15 +443,17 @@ async function read_many(files, in_folder) {
         return when_ready(mine, () => {});
     }
     performance.mark('nitscope-files');
+    // Each machine's rows are made as it is read, so that no long task waits at the end.
+    const rows = [];
     const read = await read_machines(files, in_folder, readings_in, {
         text_most: reader.max_size * text_size_factor,
         progress: (done, all) => set_status(`Read ${done.toLocaleString('en')} of ${all.toLocaleString('en')} files…`),
+        made: (machine) => rows.push(...inventory_rows([machine])),
         wanted: () => mine === generation,
     });
     if (read === null || mine !== generation) {
         return;
     }
-    const rows = inventory_rows(read.machines);
     const all = { ...read, rows };
     inventory = {
         element: inventory_view(all, open_machine, (text, note) => copy_text(text, note, page.summary_text, 'the summary')),

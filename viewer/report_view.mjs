@@ -56,21 +56,24 @@ export function overview_table(caption, rows) {
 }
 
 // One output's findings, problems first as the rules list them: each with its rule's id, what
-// the report shows, what to try, its grounds and the section of the docs that says more.
-export function findings_view(findings) {
+// the report shows, what to try, its grounds and the section of the docs that says more. In a
+// comparison each is marked gone, new or still, and what to try is left to the reading itself.
+export function findings_view(findings, compared = false) {
     const view = make('section', null, 'findings');
     if (findings.length === 0) {
-        view.append(make('p', 'Findings: none. Nothing in this output\'s report breaks a rule of the page\'s.', 'quiet'));
+        view.append(make('p', compared ? 'Findings: none, before or after.' : 'Findings: none. Nothing in this output\'s report breaks a rule of the page\'s.', 'quiet'));
         return view;
     }
-    view.append(make('h4', 'Findings'));
+    view.append(make('h4', compared ? 'Findings, before and after' : 'Findings'));
     const list = make('ul');
     for (const finding of findings) {
-        const item = make('li', null, `finding ${finding.level}`);
+        const item = make('li', null, `finding ${finding.level}${compared ? ` ${finding.mark}` : ''}`);
         const head = make('p');
-        head.append(make('strong', finding.level === 'problem' ? 'Problem' : 'Note', 'level'), ' ', make('code', finding.id, 'rule-id'), ' ', finding.text);
+        const level = finding.level === 'problem' ? 'Problem' : 'Note';
+        head.append(make('strong', compared ? `${finding.mark}: ${level.toLowerCase()}` : level, compared ? 'mark' : 'level'), ' ',
+            make('code', finding.id, 'rule-id'), ' ', finding.text);
         item.append(head);
-        if (finding.try !== '') {
+        if (finding.try !== '' && !compared) {
             item.append(make('p', `Try: ${finding.try}`, 'try'));
         }
         item.append(make('p', `Grounds: ${finding.grounds}. More in nitscope's source: ${finding_section(finding.id)}`, 'grounds'));

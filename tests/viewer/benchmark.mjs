@@ -139,7 +139,9 @@ for (const [name, kind] of Object.entries(browsers)) {
                     await drawn();
                     return performance.now() - start;
                 };
-                const rows = document.querySelectorAll('.inventory tbody tr').length;
+                // The whole table's rows; the page holds only those in view.
+                const row_count = () => Number(document.querySelector('.inventory table').getAttribute('aria-rowcount')) - 1;
+                const rows = row_count();
                 const max = [...document.querySelectorAll('.inventory thead button')].find((b) => b.textContent.startsWith('Max'));
                 const filter = document.querySelector('#inventory-filter');
                 const by_max = await timed(() => max.click());
@@ -147,7 +149,7 @@ for (const [name, kind] of Object.entries(browsers)) {
                     filter.value = 'PC-1';
                     filter.dispatchEvent(new Event('input'));
                 });
-                return [rows, by_max, filtered, document.querySelectorAll('.inventory tbody tr').length];
+                return [rows, by_max, filtered, row_count()];
             }));
             await page.close();
         }

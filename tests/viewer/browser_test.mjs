@@ -412,6 +412,17 @@ const cases = [
         },
     },
     {
+        what: 'two readings of the findings\' machine: a finding gone, one new', channel: 'picker',
+        text: () => `${report('findings')}${report('findings').replace('Bits-per-color: 10', 'Bits-per-color: 8').replace('Max luminance: 0 nits', 'Max luminance: 1000 nits')}`,
+        check(view) {
+            const marks = Object.fromEntries(view.outputs.map((o) => [o.heading.replace(/^Output \d+: (\S+).*$/, '$1'), o.findings.map((f) => `${f.mark} ${f.id}`)]));
+            assert.deepEqual(marks.clean, ['new: problem hdr-low-bit-depth']);
+            assert.deepEqual(marks['hdr-no-peak'], ['gone: problem hdr-no-peak']);
+            assert.deepEqual(marks['not-on-desktop'], ['still: note not-on-desktop']);
+            assert.equal(view.overview[0][12], 'none → 1 problem');
+        },
+    },
+    {
         what: 'the largest report that the reader holds', channel: 'picker', text: () => report('largest'), timed: true, shot: 'largest',
         check(view) {
             assert.equal(view.adapters.length, 32);

@@ -232,7 +232,13 @@ test('many files: each a machine or refused with its reason, within the bounds',
     assert.match(read.refused[0].reason, /101 bytes long, far more than any report/);
     assert.equal(read.refused[1].reason, 'the reader refuses it');
     assert.deepEqual(read.notes, ['1 file holds more than one report, and each gives its newest, the last: b.txt (2).']);
-    assert.deepEqual(progress, ['0/4', '1/4', '2/4', '3/4']);
+    assert.deepEqual(progress, ['0/4'], 'said before each group of files read at once');
+    const made = [];
+    const twenty = Array.from({ length: 20 }, (_, i) => fake(`${i}.txt`, 5));
+    progress.length = 0;
+    await read_machines(twenty, false, take, { ...options, made: (m) => made.push(m.name) });
+    assert.deepEqual(progress, ['0/20', '16/20']);
+    assert.equal(made.length, 20, 'each machine handed over as it is read');
 
     // At most so many files, and so many bytes in all: what was read is kept, and a note says so.
     const many = Array.from({ length: many_files_bounds.files + 2 }, (_, i) => fake(`${i}.txt`, 5));
