@@ -5,16 +5,9 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { compare_readings, difference, rules } from '../../../viewer/compare.mjs';
+import { output_fields } from './output_fields.mjs';
 
-function output(index, name, fields = {}) {
-    return {
-        index, name, width: 3840, height: 2160, left: 0, top: 0, attached: true,
-        bits_per_color: 10, color_space: 12, color_space_name: 'DXGI_COLOR_SPACE_RGB_FULL_G2084_NONE_P2020',
-        chromaticities: [['0.640', '0.330'], ['0.300', '0.600'], ['0.150', '0.060'], ['0.313', '0.329']],
-        luminances: ['0.05', '600', '400'], desktop_mode: 24, desktop_mode_name: 'DXGI_FORMAT_R10G10B10A2_UNORM',
-        ...fields,
-    };
-}
+const output = output_fields;
 
 const nvidia = { vendor_id: 0x10de, device_id: 0x2684, revision: 0xa1, subsystem_low: 0x1043, subsystem_high: 0x88e2, name: 'NVIDIA GeForce RTX 4090' };
 const intel = { vendor_id: 0x8086, device_id: 0xa7a0, revision: 4, subsystem_low: 0x17aa, subsystem_high: 0x3c2b, name: 'Intel(R) Iris(R) Xe Graphics' };

@@ -7,6 +7,7 @@ import { test } from 'node:test';
 import { displayhdr_reach, displayhdr_tiers, tier_cell, tier_lines } from '../../../viewer/displayhdr.mjs';
 import { output_figures } from '../../../viewer/figures.mjs';
 import { finding_rules, findings_count, output_findings } from '../../../viewer/findings.mjs';
+import { output_fields } from './output_fields.mjs';
 
 const d65 = ['0.313', '0.329'];
 const standards = {
@@ -18,15 +19,7 @@ const standards = {
 const zeros = ['0.000', '0.000'];
 
 // A clean HDR10 display with BT.2020's primaries, which has no finding at all.
-function output(fields = {}) {
-    return {
-        index: 0, name: '\\\\.\\DISPLAY1', width: 3840, height: 2160, left: 0, top: 0, attached: true,
-        bits_per_color: 10, color_space: 12, color_space_name: 'DXGI_COLOR_SPACE_RGB_FULL_G2084_NONE_P2020',
-        chromaticities: [...standards['BT.2020'], d65], luminances: ['0.05', '1000', '600'],
-        desktop_mode: 24, desktop_mode_name: 'DXGI_FORMAT_R10G10B10A2_UNORM',
-        ...fields,
-    };
-}
+const output = (fields = {}) => output_fields(0, '\\\\.\\DISPLAY1', { chromaticities: [...standards['BT.2020'], d65], luminances: ['0.05', '1000', '600'], ...fields });
 
 const sdr = { color_space: 0, color_space_name: 'DXGI_COLOR_SPACE_RGB_FULL_G22_NONE_P709' };
 const lum = (min, max, full_frame) => ({ luminances: [min, max, full_frame] });

@@ -11,16 +11,10 @@ import {
     machine_names, sorted_rows, summary_note,
 } from '../../../viewer/inventory.mjs';
 import { many_files_bounds, read_machines } from '../../../viewer/many_files.mjs';
+import { bt2020_points, output_fields } from './output_fields.mjs';
 
-function output(index, name, fields = {}) {
-    return {
-        index, name, width: 3840, height: 2160, left: 0, top: 0, attached: true,
-        bits_per_color: 10, color_space: 12, color_space_name: 'DXGI_COLOR_SPACE_RGB_FULL_G2084_NONE_P2020',
-        chromaticities: [['0.708', '0.292'], ['0.170', '0.797'], ['0.131', '0.046'], ['0.313', '0.329']],
-        luminances: ['0.05', '1000', '600'], desktop_mode: 24, desktop_mode_name: 'DXGI_FORMAT_R10G10B10A2_UNORM',
-        ...fields,
-    };
-}
+// A clean HDR10 display with BT.2020's primaries, 0.05 to 1000 nits.
+const output = (index, name, fields = {}) => output_fields(index, name, { chromaticities: bt2020_points, luminances: ['0.05', '1000', '600'], ...fields });
 
 function adapter(index, name, outputs) {
     return { index, name, vendor_id: 0x10de, device_id: 0x2684, revision: 0xa1, subsystem_low: 0, subsystem_high: 0, luid_high: 0, luid_low: 1, outputs };
