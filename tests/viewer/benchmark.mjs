@@ -82,7 +82,7 @@ for (const [name, kind] of Object.entries(browsers)) {
 }
 // Many files into the inventory: 1,000 files of a typical report (two outputs each), timed by the
 // page's clock from the files in hand to the inventory drawn, with the longest wait between two
-// frames while it reads (how responsive the page stays) and how many of its "Read N of M files"
+// frames while it reads, from the files in hand (how responsive the page stays) and how many of its "Read N of M files"
 // lines were drawn; then sorting and filtering 4,000 rows (1,000 files of four outputs each), each
 // from the click or key to the frame that shows it.
 const typical = texts['a typical report'];
@@ -110,10 +110,21 @@ for (const [name, kind] of Object.entries(browsers)) {
             await page.goto(pathToFileURL(path.resolve(args.page)).href);
             await page.waitForSelector('body[data-ready]');
             await page.evaluate(() => {
-                window.frames_seen = { last: performance.now(), longest: 0, progress: new Set() };
+                window.frames_seen = { last: performance.now(), longest: 0, progress: new Set(), long_tasks: null };
+                // Tasks of 50 ms or more, where the browser says (Chromium): none of the page's own
+                // while it reads.
+                if (PerformanceObserver.supportedEntryTypes.includes('longtask')) {
+                    window.frames_seen.long_tasks = [];
+                    new PerformanceObserver((list) => window.frames_seen.long_tasks.push(...list.getEntries().map((e) => e.startTime)))
+                        .observe({ type: 'longtask' });
+                }
                 const frame = (now) => {
                     const seen = window.frames_seen;
-                    seen.longest = Math.max(seen.longest, now - seen.last);
+                    // From the files in the page's hands: handing a thousand files to the picker
+                    // is the browser's work, before the page has them.
+                    if (performance.getEntriesByName('nitscope-files').length > 0) {
+                        seen.longest = Math.max(seen.longest, now - Math.max(seen.last, performance.getEntriesByName('nitscope-files')[0].startTime));
+                    }
                     seen.last = now;
                     const status = document.querySelector('#status').textContent;
                     if (/^Read \S+ of /.test(status)) {
@@ -127,7 +138,12 @@ for (const [name, kind] of Object.entries(browsers)) {
             });
             await (await page.$('#file')).uploadFile(...labs['two outputs']);
             await until(page, () => performance.getEntriesByName('nitscope-inventory').length > 0, null, 120000);
-            reads.push(await page.evaluate(() => [performance.getEntriesByName('nitscope-inventory')[0].duration, window.frames_seen.longest, window.frames_seen.progress.size]));
+            reads.push(await page.evaluate(() => {
+                const seen = window.frames_seen;
+                const files_in_hand = performance.getEntriesByName('nitscope-files')[0].startTime;
+                return [performance.getEntriesByName('nitscope-inventory')[0].duration, seen.longest, seen.progress.size,
+                    seen.long_tasks === null ? null : seen.long_tasks.filter((start) => start >= files_in_hand).length];
+            }));
             await page.evaluate(() => { document.querySelector('#file').value = ''; performance.clearMeasures(); });
             await (await page.$('#file')).uploadFile(...labs['four outputs']);
             await until(page, () => performance.getEntriesByName('nitscope-inventory').length > 0, null, 120000);
@@ -157,7 +173,8 @@ for (const [name, kind] of Object.entries(browsers)) {
         const version = await browser.version();
         console.log(`${name} (${version}), 1,000 files of two outputs into the inventory: median ${median(reads.map((r) => r[0]))} ms; `
             + `the longest wait between two frames while it read: median ${median(reads.map((r) => r[1]))} ms; `
-            + `"Read N of 1,000 files" drawn ${median(reads.map((r) => r[2]))} times`);
+            + `"Read N of 1,000 files" drawn ${median(reads.map((r) => r[2]))} times`
+            + `${reads[0][3] === null ? '' : `; tasks of 50 ms or more from the files in hand: ${reads.map((r) => r[3]).join(', ')}`}`);
         console.log(`${name} (${version}), ${sorts[0][0]} rows: sorted by the maximum in a median ${median(sorts.map((s) => s[1]))} ms, `
             + `filtered to ${sorts[0][3]} rows in ${median(sorts.map((s) => s[2]))} ms, each to the frame that shows it`);
     } finally {
