@@ -49,7 +49,7 @@ const reader_started = start_reader();
 const shown = { before: null, after: null, waiting: false, earlier_note: null };
 // Each new text replaces what is shown; a slower read that finishes late is dropped.
 let generation = 0;
-// Many machines' reports, as their table shows them ({element, counts}), or null; a machine
+// Many machines' reports, as their table shows them ({element, status}), or null; a machine
 // opened from it shows the way back.
 let inventory = null;
 
@@ -295,9 +295,10 @@ function mark_text_in_hand() {
     performance.mark('nitscope-text');
 }
 
-function measure_when_drawn(name) {
-    // A frame's callbacks run before it is painted; a task queued from one runs after.
-    requestAnimationFrame(() => setTimeout(() => performance.measure(name, 'nitscope-text')));
+function measure_when_drawn(name, from = 'nitscope-text') {
+    // A frame's callbacks run before it is painted; a task queued from one runs after. A page
+    // drawn again (a swap, a machine of the inventory) may have no text in hand to measure from.
+    requestAnimationFrame(() => setTimeout(() => performance.getEntriesByName(from).length > 0 && performance.measure(name, from)));
 }
 
 function summary_of_shown() {
@@ -460,7 +461,7 @@ async function read_many(files, in_folder) {
         status: `Read ${plural(read.machines.length + read.refused.length, 'file')} into an inventory of ${plural(read.machines.length, 'machine')}.`,
     };
     show_inventory();
-    requestAnimationFrame(() => setTimeout(() => performance.measure('nitscope-inventory', 'nitscope-files')));
+    measure_when_drawn('nitscope-inventory', 'nitscope-files');
 }
 
 const picked = (input) => [...input.files].map((file) => ({ file, path: file.webkitRelativePath || file.name }));

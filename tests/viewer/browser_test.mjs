@@ -750,11 +750,11 @@ async function inventory_shown(page) {
     }));
 }
 
-// Many files at once: the inventory, its counts, order, filter, a machine and the way back, and
-// what it saves.
-async function check_inventory(page) {
+// Many files at once, in a page that read nothing before: the inventory, its counts, order,
+// filter, a machine and the way back, and what it saves.
+async function check_inventory(browser) {
     const { files } = lab_files();
-    await page.$eval('#paste', (area) => { area.value = ''; });
+    const { page, seen } = await open(browser);
     let before = await mark(page);
     await (await page.$('#file')).uploadFile(...files);
     await settled(page, before);
@@ -836,7 +836,10 @@ async function check_inventory(page) {
     assert.deepEqual([view.reading_buttons, view.back], [false, false], 'back in the inventory, no button of one reading');
     assert.equal(view.headings[max][1], 'descending');
     assert.deepEqual([view.filter, view.row_count, view.rows.map((r) => r[max])], ['PC-twice', 2, ['800.2', '270']]);
+    assert.deepEqual(await page.evaluate(() => window.violations), [], 'no violation of the page\'s policy');
     await page.screenshot({ path: path.join(args.shots, `${args.browser}-inventory.png`) });
+    assert.deepEqual(seen.errors, []);
+    await page.close();
 }
 
 // The folder picker, where the browser's driver can hand a folder to it.
@@ -985,7 +988,7 @@ async function main() {
         for (const [what, check] of [['the buttons', () => check_buttons(page)],
             ['the page from a web server', () => check_served(browser)],
             ['a second report by the compare picker, swapped and taken out', () => check_compare_picker(page)],
-            ['many files at once: the inventory, sorted, filtered, saved, and a machine opened from it', () => check_inventory(page)],
+            ['many files at once: the inventory, sorted, filtered, saved, and a machine opened from it', () => check_inventory(browser)],
             ['links made by the page, opened from the file and over HTTP', () => check_links(browser, page)],
             ['a browser that cannot run the module is told what it lacks', () => check_fallback(browser)],
             ...(args.report ? [['the report that nitscope printed here', () => check_report_here(page)]] : [])]) {
