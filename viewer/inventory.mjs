@@ -174,8 +174,11 @@ export function summary_note(text) {
 // many with a problem.
 export function inventory_summary(machines, rows, refused) {
     const lines = [`${counts_text(inventory_counts(machines, rows, refused))}.`, '', '| Machine | Displays | In HDR | With a problem |', '| --- | --- | --- | --- |'];
-    for (const machine of machines) {
-        const mine = rows.filter((r) => r.machine === machine && r.cells.range !== '');
+    const displays = new Map(machines.map((machine) => [machine, []]));
+    for (const row of rows.filter((r) => r.cells.range !== '')) {
+        displays.get(row.machine).push(row);
+    }
+    for (const [machine, mine] of displays) {
         lines.push(`| ${cell(machine.name)} | ${mine.length} | ${mine.filter((r) => r.hdr).length} | ${mine.filter((r) => r.problem).length} |`);
     }
     return `${lines.join('\n')}\n`;

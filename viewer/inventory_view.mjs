@@ -1,7 +1,7 @@
 // How many machines' reports look on the page: the files refused and what else was said of the
 // files, a line of counts, a filter and two quick filters, the table of every display, sorted by
 // a click on any heading, and the buttons that save it. Drawing only: inventory.mjs decides.
-// Sorting and filtering move the rows that were made once, so that thousands stay quick.
+// Only the rows in view are in the page, each made once, so that thousands stay quick.
 
 import { button, make } from './dom.mjs';
 import {
