@@ -196,10 +196,12 @@ function take_compared_text(bytes, source) {
 }
 
 // A reading's notes, folded into the line that says where it was found, which opens on a click;
-// a note that says something was lost stays open. Nothing where nothing was undone.
+// a note that says something was lost (or, from a link, that it was lost where the link was
+// made) stays open. Nothing where nothing was undone.
 function notes_of(reading, label) {
     const box = make('div', null, 'reading-notes');
-    const folded = reading.notes.filter((note) => !reading.lost.includes(note));
+    const says_lost = (note) => reading.lost.some((lost) => note.endsWith(lost));
+    const folded = reading.notes.filter((note) => !says_lost(note));
     if (folded.length > 0 || reading.extent !== null) {
         const details = make('details');
         details.append(make('summary', `${label === null ? '' : `${label}: `}${found_line(reading, reading.source)}`));
@@ -208,7 +210,7 @@ function notes_of(reading, label) {
         }
         box.append(details);
     }
-    for (const note of reading.lost) {
+    for (const note of reading.notes.filter(says_lost)) {
         box.append(make('p', `${label === null ? '' : `${label}: `}${note}`, 'kept'));
     }
     return box;
@@ -559,9 +561,8 @@ async function read_link(fragment) {
                 return;
             }
             const reading = found.reports[0].reading;
-            const made = carried.lost.map((note) => `Where the link was made: ${note}`);
-            reading.notes.unshift(...made);
-            reading.lost.push(...made);
+            reading.notes.unshift(...carried.lost.map((note) => `Where the link was made: ${note}`));
+            reading.lost.push(...carried.lost);
             readings.push(reading);
         }
         page.paste.value = '';
