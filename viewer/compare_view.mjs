@@ -5,9 +5,10 @@
 
 import { build_diagram } from './diagram.mjs';
 import { make, table } from './dom.mjs';
+import { has_problem } from './findings.mjs';
 import { output_reading, overview_cells } from './summary.mjs';
 import {
-    adapter_facts_list, adapter_heading, at_once, badge, findings_view, has_problem, no_outputs_text, output_view, picture, with_overview,
+    adapter_facts_list, adapter_heading, at_once, badge, findings_view, no_outputs_text, output_view, picture, with_overview,
 } from './report_view.mjs';
 
 // Changed rows stand out by a mark and by weight, not by colour alone.

@@ -5,8 +5,6 @@
 // that the answer is "by its reported figures". Pure: the reader's fields and the page's figures
 // in, tiers out.
 
-import { value_state } from './figures.mjs';
-
 // VESA's DisplayHDR CTS 1.2 (May 2024), as displayhdr.org's performance criteria summarise it:
 // the least peak (an 8 % centre patch) and full-screen long-duration luminance, the most black,
 // in nits, and the least coverage of BT.709 and DCI-P3, in per cent.
@@ -59,10 +57,10 @@ function shown_coverage(gamut, key) {
 
 // What the output's reported figures reach: {missing: [{name, why}], kinds: [{kind, reached,
 // next, short}] for DisplayHDR and True Black, and if_black_is_zero: the same kinds where the
-// minimum is 0 (which counts as not reported) and the rest is there, else null}. `figures` are
-// output_figures' of the output.
-export function displayhdr_reach(output, figures) {
-    const [black, peak, full_frame] = output.luminances.map(value_state);
+// minimum is 0 (which counts as not reported) and the rest is there, else null}, from the
+// output's figures (output_figures').
+export function displayhdr_reach(figures) {
+    const [black, peak, full_frame] = figures.luminance.values;
     const values = { peak, full_frame, black };
     const gamut_why = figures.gamut_missing === 'not reported' ? 'not reported' : 'n/a';
     if (figures.gamut !== null) {

@@ -5,7 +5,7 @@
 // finite (a zero, nan or inf is already said where it stands). Pure: the reader's fields in,
 // findings out, so that every bound is tested on both of its sides.
 
-import { distance_outside_locus, output_figures, value_state } from './figures.mjs';
+import { distance_outside_locus, output_figures } from './figures.mjs';
 
 const hdr10 = 12;
 const sdr = 0;
@@ -40,11 +40,6 @@ function luminance_said(output, i) {
     return `${luminance_fields[i]} is ${nits(output.luminances[i])}`;
 }
 
-// The luminances that were reported and are finite, by index: {state, text, value}.
-function reported_luminances(output) {
-    return output.luminances.map(value_state);
-}
-
 // The rules, in the order their findings are listed: problems, then notes. Each returns the
 // finding's words ({text, try}) where it applies to the output, else null.
 export const finding_rules = [
@@ -63,8 +58,8 @@ export const finding_rules = [
     },
     {
         id: 'hdr-no-peak', level: 'problem', grounds: `${grounds.output_desc} (MaxLuminance)`,
-        find(output) {
-            const max = value_state(output.luminances[1]);
+        find(output, figures) {
+            const max = figures.luminance.values[1];
             if (output.color_space !== hdr10 || max.state === 'value') {
                 return null;
             }
@@ -77,8 +72,8 @@ export const finding_rules = [
     },
     {
         id: 'peak-beyond-pq', level: 'problem', grounds: grounds.pq,
-        find(output) {
-            const values = reported_luminances(output);
+        find(output, figures) {
+            const values = figures.luminance.values;
             const beyond = [1, 2].filter((i) => values[i].state === 'value' && values[i].value > pq_most);
             if (beyond.length === 0) {
                 return null;
@@ -91,8 +86,8 @@ export const finding_rules = [
     },
     {
         id: 'full-frame-above-peak', level: 'problem', grounds: grounds.cta,
-        find(output) {
-            const [, max, full_frame] = reported_luminances(output);
+        find(output, figures) {
+            const [, max, full_frame] = figures.luminance.values;
             if (max.state !== 'value' || full_frame.state !== 'value' || full_frame.value <= max.value) {
                 return null;
             }
@@ -104,8 +99,8 @@ export const finding_rules = [
     },
     {
         id: 'negative-luminance', level: 'problem', grounds: grounds.ilv,
-        find(output) {
-            const values = reported_luminances(output);
+        find(output, figures) {
+            const values = figures.luminance.values;
             const negative = [0, 1, 2].filter((i) => values[i].state === 'value' && values[i].value < 0);
             if (negative.length === 0) {
                 return null;
@@ -118,8 +113,8 @@ export const finding_rules = [
     },
     {
         id: 'black-at-or-above-peak', level: 'problem', grounds: `${grounds.output_desc} (MinLuminance, MaxLuminance)`,
-        find(output) {
-            const [min, max] = reported_luminances(output);
+        find(output, figures) {
+            const [min, max] = figures.luminance.values;
             if (min.state !== 'value' || max.state !== 'value' || min.value < 0 || max.value < 0 || min.value < max.value) {
                 return null;
             }
@@ -183,8 +178,8 @@ export const finding_rules = [
     },
     {
         id: 'hdr-display-in-sdr', level: 'note', grounds: `${grounds.displayhdr} (DisplayHDR 400's peak)`,
-        find(output) {
-            const max = value_state(output.luminances[1]);
+        find(output, figures) {
+            const max = figures.luminance.values[1];
             if (output.color_space !== sdr || max.state !== 'value' || max.value < hdr_peak_least) {
                 return null;
             }
@@ -245,6 +240,10 @@ export function output_findings(output, figures = output_figures(output.chromati
 // Where the docs say more of a finding: its section of the page's own document.
 export function finding_section(id) {
     return `docs/the-page.md#${id}`;
+}
+
+export function has_problem(findings) {
+    return findings.some((f) => f.level === 'problem');
 }
 
 // "2 problems, 1 note", or "none".

@@ -3,7 +3,8 @@
 // the overview's, made by the same functions, so that a row never differs from a single
 // reading. Pure: machines in, rows and text out.
 
-import { adapter_facts, cell, hex, output_reading, overview_cells, plural } from './summary.mjs';
+import { has_problem } from './findings.mjs';
+import { adapter_facts, cell, hex, output_reading, overview_cells, overview_columns, plural } from './summary.mjs';
 
 // A file's path, from a folder's reader or a picker: "lab/PC-042.txt".
 function parts_of(path) {
@@ -26,25 +27,26 @@ export function machine_names(paths, in_folder) {
 }
 
 // The columns: `kind` says how a column sorts ("text", "number", or "findings", by problems,
-// then notes); `csv` is its heading in a saved file, where the units stand; `width` in rem.
+// then notes); `csv` is its heading in a saved file, where the units stand; `width` in rem. A
+// column of the overview's has the overview's title.
 export const inventory_columns = [
     { key: 'machine', title: 'Machine', csv: 'Machine', kind: 'text', width: 9 },
-    { key: 'adapter', title: 'Adapter', csv: 'Adapter', kind: 'text', width: 11 },
+    { key: 'adapter', csv: 'Adapter', kind: 'text', width: 11 },
     { key: 'vendor', title: 'Vendor', csv: 'Vendor', kind: 'text', width: 5 },
-    { key: 'output', title: 'Output', csv: 'Output', kind: 'text', width: 8 },
-    { key: 'range', title: 'HDR', csv: 'HDR', kind: 'text', width: 5 },
-    { key: 'bits', title: 'Bits', csv: 'Bits per colour', kind: 'number', width: 3.5 },
-    { key: 'min', title: 'Min (nits)', csv: 'Min luminance (nits)', kind: 'number', width: 5.5 },
-    { key: 'max', title: 'Max (nits)', csv: 'Max luminance (nits)', kind: 'number', width: 5.5 },
-    { key: 'full_frame', title: 'Full frame (nits)', csv: 'Max full-frame luminance (nits)', kind: 'number', width: 5.5 },
-    { key: 'srgb', title: 'sRGB xy', csv: 'sRGB coverage xy (%)', kind: 'number', width: 5.5 },
-    { key: 'p3', title: 'DCI-P3 xy', csv: 'DCI-P3 coverage xy (%)', kind: 'number', width: 5.5 },
-    { key: 'bt2020', title: 'BT.2020 xy', csv: 'BT.2020 coverage xy (%)', kind: 'number', width: 5.5 },
-    { key: 'white', title: 'Δu′v′ from D65', csv: 'White point Δu′v′ from D65', kind: 'number', width: 5.5 },
-    { key: 'tier', title: 'DisplayHDR (reported)', csv: 'DisplayHDR (by reported figures)', kind: 'text', width: 13 },
-    { key: 'findings', title: 'Findings', csv: 'Findings', kind: 'findings', width: 8 },
+    { key: 'output', csv: 'Output', kind: 'text', width: 8 },
+    { key: 'range', csv: 'HDR', kind: 'text', width: 5 },
+    { key: 'bits', csv: 'Bits per colour', kind: 'number', width: 3.5 },
+    { key: 'min', csv: 'Min luminance (nits)', kind: 'number', width: 5.5 },
+    { key: 'max', csv: 'Max luminance (nits)', kind: 'number', width: 5.5 },
+    { key: 'full_frame', csv: 'Max full-frame luminance (nits)', kind: 'number', width: 5.5 },
+    { key: 'srgb', csv: 'sRGB coverage xy (%)', kind: 'number', width: 5.5 },
+    { key: 'p3', csv: 'DCI-P3 coverage xy (%)', kind: 'number', width: 5.5 },
+    { key: 'bt2020', csv: 'BT.2020 coverage xy (%)', kind: 'number', width: 5.5 },
+    { key: 'white', csv: 'White point Δu′v′ from D65', kind: 'number', width: 5.5 },
+    { key: 'tier', csv: 'DisplayHDR (by reported figures)', kind: 'text', width: 13 },
+    { key: 'findings', csv: 'Findings', kind: 'findings', width: 8 },
     { key: 'failure', title: 'Failure line', csv: 'Failure line', kind: 'text', width: 16 },
-];
+].map((column) => ({ title: overview_columns.find((o) => o.key === column.key)?.title, ...column }));
 
 // A row of one machine: its cells by column key, whether it shows an HDR display or a problem,
 // and where it came from.
@@ -65,7 +67,7 @@ export function inventory_rows(machines) {
             const facts = adapter_facts(adapter);
             rows.push(row_of(machine, {
                 ...cells, adapter: adapter.name, vendor: facts.vendor ?? hex(adapter.vendor_id, 4), output: output.name,
-            }, { hdr: output.color_space === 12, problem: reading.findings.some((f) => f.level === 'problem') }));
+            }, { hdr: output.color_space === 12, problem: has_problem(reading.findings) }));
         }
         if (outputs.length === 0) {
             const adapters = machine.fields.adapters;

@@ -6,7 +6,7 @@ import { build_diagram, standalone_svg } from './diagram.mjs';
 import { button, facts_list, make, table } from './dom.mjs';
 import { format_contrast, format_percent } from './figures.mjs';
 import { tier_lines } from './displayhdr.mjs';
-import { finding_section } from './findings.mjs';
+import { finding_section, has_problem } from './findings.mjs';
 import { adapter_facts, luminance_text, output_facts, output_reading, overview_cells, overview_columns } from './summary.mjs';
 
 export function badge(text) {
@@ -184,10 +184,6 @@ function figures_view(output, figures) {
     }
     view.append(table('Luminance', ['Figure', 'Value'], lum_rows));
     return view;
-}
-
-export function has_problem(findings) {
-    return findings.some((f) => f.level === 'problem');
 }
 
 export const no_outputs_text = 'No outputs: no display is listed under this adapter (a render-only GPU, or a display that Windows lists under another adapter).';

@@ -76,7 +76,7 @@ function missing_text(why) {
 
 // A luminance in a cell whose heading holds the unit: as nitscope printed it, or why it counts
 // for nothing.
-export function luminance_cell(state) {
+function luminance_cell(state) {
     return state.state === 'not-reported' ? 'not reported' : state.text;
 }
 
@@ -94,7 +94,7 @@ export const overview_columns = [
 // reported figures reach, each made once.
 export function output_reading(output) {
     const figures = figures_of(output);
-    return { figures, findings: output_findings(output, figures), reach: displayhdr_reach(output, figures) };
+    return { figures, findings: output_findings(output, figures), reach: displayhdr_reach(figures) };
 }
 
 // One output at a glance, each cell as the output's own section says it; `reading` is

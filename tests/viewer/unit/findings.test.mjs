@@ -146,7 +146,7 @@ function reach_of(luminances, coverage = [1, 1]) {
     const shown = output({ luminances });
     const figures = output_figures(shown.chromaticities, shown.luminances);
     figures.gamut = [{ key: 'srgb', xy: { coverage: coverage[0] } }, { key: 'p3', xy: { coverage: coverage[1] } }, { key: 'bt2020', xy: { coverage: 1 } }];
-    return displayhdr_reach(shown, figures);
+    return displayhdr_reach(figures);
 }
 
 test('each tier on both sides of each of its bounds', () => {
@@ -206,7 +206,7 @@ test('the tier cell, what falls short, and a minimum of zero', () => {
     assert.match(tier_lines(oled)[1], /if that 0 is real, the figures reach DisplayHDR 600, True Black 600\.$/);
     // A gamut not reported: no tier, and nothing said of a true 0.
     const shown = output({ luminances: ['0', '1000', '600'], chromaticities: [zeros, zeros, zeros, zeros] });
-    const unreported = displayhdr_reach(shown, output_figures(shown.chromaticities, shown.luminances));
+    const unreported = displayhdr_reach(output_figures(shown.chromaticities, shown.luminances));
     assert.equal(tier_cell(unreported), 'not reported');
     assert.equal(unreported.if_black_is_zero, null);
     assert.deepEqual(unreported.missing.map((m) => m.name), ['minimum luminance', 'sRGB/BT.709 coverage xy', 'DCI-P3 coverage xy']);
